@@ -1,0 +1,35 @@
+#include "model/Dialogs.h"
+
+#include "model/Model.h"
+
+#include <QDebug>
+
+namespace {
+class FallbackDialogs final : public DialogSeam {
+public:
+  MsgResult message(const MessageRequest &r) override {
+    qWarning().noquote() << "message box without a dialog seam:" << r.text;
+    return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+  }
+  QString file(const FileRequest &) override { return {}; }
+  std::optional<QString> prompt(const PromptRequest &) override { return std::nullopt; }
+  int choose(const ChoiceRequest &) override { return -1; }
+  int exec(QObject *, const QString &) override { return 0; }
+};
+
+FallbackDialogs fallback;
+DialogSeam *current = &fallback;
+} // namespace
+
+DialogSeam &dialogs() { return *current; }
+
+void setDialogs(DialogSeam *seam) { current = seam ? seam : &fallback; }
+
+MsgResult MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title) {
+  MessageRequest r;
+  r.text = text;
+  r.title = title.isEmpty() ? app().ProductName : title;
+  r.icon = icon;
+  r.buttons = buttons;
+  return dialogs().message(r);
+}

@@ -1,0 +1,71 @@
+// The one seam through which the program asks the user anything: message
+// boxes, file dialogs, small prompts, list choices and the modal forms of the
+// pages. The widget implementation shows real dialogs; tests install a
+// scripted one, so an unexpected dialog fails the test instead of blocking it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
+
+struct MessageRequest {
+  QString text;
+  QString title; // empty: the product name
+  MsgIcon icon = MsgIcon::None;
+  MsgButtons buttons = MsgButtons::Ok;
+};
+
+struct FileRequest {
+  bool save = false;
+  QString title;
+  QString filter; // Qt form: "Configuracion (*.vdk);;Todos (*)"
+  QString defaultSuffix;
+  QString initialPath;
+  bool overwritePrompt = true;
+};
+
+struct PromptRequest {
+  QString name;  // the form's name, e.g. "PWForm": tests match on it
+  QString title;
+  QString label;
+  QString initial;
+  bool masked = false;
+  int maxLength = 0; // typing limit only; 0 = none
+};
+
+struct ChoiceRequest {
+  QString name; // e.g. "Lang"
+  QString title;
+  QStringList items;
+  int current = 0;
+  QString iconPath;
+};
+
+class DialogSeam {
+public:
+  virtual ~DialogSeam() = default;
+  virtual MsgResult message(const MessageRequest &r) = 0;
+  // The chosen path, empty on cancel.
+  virtual QString file(const FileRequest &r) = 0;
+  // The typed text, nothing on cancel.
+  virtual std::optional<QString> prompt(const PromptRequest &r) = 0;
+  // The chosen item's index, -1 on cancel.
+  virtual int choose(const ChoiceRequest &r) = 0;
+  // Runs a modal form of a page (a QDialog) and returns its result code. The
+  // scripted seam hands the dialog to the test, which fills and closes it.
+  virtual int exec(QObject *dialog, const QString &name) = 0;
+};
+
+DialogSeam &dialogs();
+// Installs `seam` (not owned); nullptr restores the fallback, which answers
+// every dialog with cancel and logs it.
+void setDialogs(DialogSeam *seam);
+
+// A message box titled with the product name.
+MsgResult MsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                 const QString &title = QString());

@@ -1,0 +1,33 @@
+// Configuration-file access: WriteIni / ReadIni with Windows profile-string
+// semantics (case-insensitive section and key names, values written verbatim,
+// read back trimmed and unquoted, at most 254 characters).
+//
+// A whole save or open is one IniBatch: the file is read once, every
+// WriteIni/ReadIni of the batch works on the text in memory, and commit()
+// writes it once, atomically (temp file and rename) and owner-only. Outside a
+// batch each call reads and writes the file itself.
+#pragma once
+
+#include <QString>
+
+void WriteIni(const QString &value, const QString &section, const QString &key, const QString &file);
+QString ReadIni(const QString &section, const QString &key, const QString &file);
+void PutIniString(const QString &section, const QString &key, const QString &value, const QString &file);
+QString GetIniString(const QString &section, const QString &key, const QString &file);
+
+class IniBatch {
+public:
+  explicit IniBatch(const QString &file);
+  ~IniBatch(); // drops what was not committed
+  IniBatch(const IniBatch &) = delete;
+  IniBatch &operator=(const IniBatch &) = delete;
+
+  // Writes the file if anything was written in the batch; false with
+  // errorText() set when it could not be written (the old file stays intact).
+  bool commit();
+  QString errorText() const;
+
+private:
+  QString file_;
+  QString error_;
+};

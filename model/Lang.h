@@ -1,0 +1,36 @@
+// The language service: "Lang.txt" in the current folder (Windows-1252), a
+// table of at most 401 lines of "{source}{lang2}{lang3}..." groups. Every shown
+// text passes through Translate; a source text not yet in the file is appended.
+#pragma once
+
+#include <QString>
+#include <array>
+
+class Lang {
+public:
+  static constexpr int MaxLines = 401;
+
+  qint16 LangSel = 0;
+
+  bool Init();
+  QString GetString(qint16 pos, qint16 index) const;
+  QString GetLangName(qint16 langIndex) const;
+  QString Translate(const QString &text);
+  void AddNewEntry(const QString &text);
+  void SaveLang();
+  // The "Select Language" dialog (through the dialog seam).
+  void AskUser();
+
+  bool loaded() const { return LangLoaded; }
+  int lineCount() const { return LangLineCount; }
+
+private:
+  std::array<QString, MaxLines> LangLines{};
+  qint16 LangLineCount = 0;
+  bool LangLoaded = false;
+};
+
+Lang &lang();
+void resetLang();
+// Shorthand for lang().Translate(text).
+inline QString T(const QString &text) { return lang().Translate(text); }

@@ -1,0 +1,53 @@
+#include "model/Model.h"
+
+#include <QDir>
+#include <memory>
+
+namespace {
+std::unique_ptr<AppState> &instance() {
+  static std::unique_ptr<AppState> s = std::make_unique<AppState>();
+  return s;
+}
+} // namespace
+
+AppState &app() { return *instance(); }
+
+void resetAppState() { instance() = std::make_unique<AppState>(); }
+
+void setEditionValues(const QString &programDir) {
+  AppState &a = app();
+  a.ProductName = edition::ProductName;
+  a.ProductKey = edition::ProductKey;
+  a.MakerName = edition::MakerName;
+  a.IconPath = QDir(programDir).filePath(edition::IconFile);
+  a.AnalogCount = edition::AnalogCount;
+  a.DigitalCount = edition::DigitalCount;
+  a.FlowCount = edition::FlowCount;
+  a.ModbusCount = edition::ModbusCount;
+  a.OneWireCount = edition::OneWireCount;
+  a.OutputCount = edition::OutputCount;
+  // AuxCount is never assigned by the start-up: it stays 0.
+}
+
+#define OSTREL_SNAPSHOT_FIELDS(X)                                                                  \
+  X(AnalogInputs) X(DigitalInputs) X(FlowMeters) X(OneWireProbes) X(GroupCfg) X(ModbusChannels)    \
+  X(MathChannels) X(AuxInputs) X(FlagAlarms) X(CTimers) X(WTimers) X(MTimers) X(LTimers)          \
+  X(GeneralConf) X(AuthPhones) X(GprsConf) X(ModbusBaud) X(ModbusMaster) X(ModbusSlaveAddr)        \
+  X(MacroLines) X(MacroCount) X(PvtOffTime) X(PvtSampleRate) X(PvtAux1Ratio) X(AutVozList)         \
+  X(AutVozCount) X(AutVozMacro) X(AutVozAck) X(AutVozCRC)
+
+ConfigSnapshot takeSnapshot() {
+  const AppState &a = app();
+  ConfigSnapshot s;
+#define X(f) s.f = a.f;
+  OSTREL_SNAPSHOT_FIELDS(X)
+#undef X
+  return s;
+}
+
+void restoreSnapshot(const ConfigSnapshot &s) {
+  AppState &a = app();
+#define X(f) a.f = s.f;
+  OSTREL_SNAPSHOT_FIELDS(X)
+#undef X
+}
