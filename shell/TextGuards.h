@@ -1,0 +1,21 @@
+// Small helpers every page uses on its fields.
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// A text that goes into a line for the unit: typing or pasting "," or a control
+// character is refused, and so is typing past `maxTyped` characters (0 = no
+// limit). Text the program sets is never cut. Replaces any validator of `edit`.
+void guardUnitText(QLineEdit *edit, int maxTyped = 0);
+
+// Only the typing limit, for fields whose text never goes into a unit line.
+void guardTypedLength(QLineEdit *edit, int maxTyped);
+
+// Binds `label` to `field`: the label's mnemonic focuses the field, and the
+// field carries the label's text as its accessible name (call again after
+// the label's caption changes).
+void bindLabel(QLabel *label, QWidget *field);
