@@ -1,0 +1,334 @@
+#include "shell/Main.h"
+
+#include "model/Dialogs.h"
+#include "model/Ini.h"
+#include "model/Lang.h"
+#include "model/Model.h"
+#include "model/PageRegistry.h"
+#include "model/Shared.h"
+#include "shell/General.h"
+#include "shell/NavTree.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTreeWidget>
+
+namespace {
+Main *g_main = nullptr;
+std::function<void()> g_linkRelease;
+
+// The hourglass for as long as a long operation runs, back on every path.
+class BusyPointer {
+public:
+  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { restore(); }
+  void restore() {
+    if (on_)
+      QApplication::restoreOverrideCursor();
+    on_ = false;
+  }
+
+private:
+  bool on_ = true;
+};
+
+// The per-user settings: application MakerName, section ProductName.
+class UserSettings {
+public:
+  UserSettings() : s_(app().MakerName, app().ProductName) { s_.beginGroup(app().ProductName); }
+  ~UserSettings() {
+    s_.endGroup();
+    s_.sync();
+  }
+  // An absent key reads as the empty text; a hand-edited value that the store
+  // reads as a list ("1, 2") comes back as its text.
+  QString text(const QString &key) const {
+    const QVariant v = s_.value(key);
+    if (v.typeId() == QMetaType::QStringList)
+      return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
+  }
+  void set(const QString &key, const QString &value) { s_.setValue(key, value); }
+
+private:
+  QSettings s_;
+};
+
+const char *const PageNameProperty = "ostrelPage";
+const int ClientWidth = 1000, ClientHeight = 700, TreeWidth = 200;
+
+QMdiSubWindow *frameOf(PageWindow *w) {
+  auto *widget = w ? qobject_cast<QWidget *>(w->object()) : nullptr;
+  return widget ? qobject_cast<QMdiSubWindow *>(widget->parentWidget()) : nullptr;
+}
+} // namespace
+
+std::optional<qint16> SettingNumber(const QString &text) {
+  static const QRegularExpression number(QStringLiteral("^[ \\t]*([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+))"));
+  const QRegularExpressionMatch m = number.match(text);
+  if (!m.hasMatch())
+    return qint16(0);
+  return ToInt16(m.captured(1).toDouble());
+}
+
+Main *Main::instance() { return g_main; }
+
+void Main::setLinkRelease(std::function<void()> release) { g_linkRelease = std::move(release); }
+
+void setNavigationEnabled(bool enabled) {
+  if (Main *m = Main::instance())
+    m->Tree()->setEnabled(enabled);
+}
+
+Main::Main(QWidget *parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Main"));
+  g_main = this;
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName(QStringLiteral("ClientArea"));
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+
+  panel_ = new QDockWidget(this);
+  panel_->setObjectName(QStringLiteral("Picture1"));
+  panel_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  panel_->setTitleBarWidget(new QWidget(panel_));
+  tree_ = new QTreeWidget(panel_);
+  tree_->setObjectName(QStringLiteral("Tree"));
+  tree_->setHeaderHidden(true);
+  tree_->setColumnCount(1);
+  tree_->setMinimumWidth(TreeWidth);
+  panel_->setWidget(tree_);
+  addDockWidget(Qt::LeftDockWidgetArea, panel_);
+  connect(tree_, &QTreeWidget::itemClicked, this, &Main::itemClicked);
+  connect(tree_, &QTreeWidget::itemActivated, this, &Main::itemClicked);
+
+  PageRegistry::instance().setCreatedHook([this](const QString &name, PageWindow *w) { adopt(name, w); });
+  General::setFileHooks([this] { SaveConf(); }, [this] { return RestoreConf(); });
+
+  startUp();
+}
+
+Main::~Main() {
+  if (!shutDown_) {
+    PageRegistry::instance().setCreatedHook({});
+    General::setFileHooks({}, {});
+  }
+  if (g_main == this)
+    g_main = nullptr;
+}
+
+void Main::startUp() {
+  AppState &a = app();
+  setEditionValues(QCoreApplication::applicationDirPath());
+  setWindowTitle(QStringLiteral("%1 %2 v%3.%4")
+                     .arg(a.MakerName, a.ProductName)
+                     .arg(OSTREL_VERSION_MAJOR)
+                     .arg(OSTREL_VERSION_MINOR));
+  // An icon that cannot be read leaves the window without one.
+  if (QFileInfo(a.IconPath).isReadable()) {
+    const QIcon icon(a.IconPath);
+    if (!icon.availableSizes().isEmpty())
+      setWindowIcon(icon);
+  }
+  // A fixed frame: no resizing border and no maximise button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(TreeWidth + ClientWidth, ClientHeight);
+
+  a.ReadingConf = false;
+  lang().Init(); // without a language file the texts stay in Spanish
+  readSettings();
+  buildNavTree(tree_);
+
+  PageRegistry &reg = PageRegistry::instance();
+  reg.forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.Clear(); });
+  for (const QString &name : PageRegistry::order(PageOrder::Clear))
+    if (PageWindow *w = reg.window(name)) {
+      w->hidePage();
+      if (QMdiSubWindow *f = frameOf(w))
+        f->hide();
+    }
+  if (PageWindow *t = reg.window(QStringLiteral("Terminal"))) {
+    t->hidePage();
+    if (QMdiSubWindow *f = frameOf(t))
+      f->hide();
+  }
+}
+
+void Main::readSettings() {
+  UserSettings s;
+  const QString idioma = s.text(QStringLiteral("Idioma"));
+  const QString comPort = s.text(QStringLiteral("ComPort"));
+  if (idioma.isEmpty() || comPort.isEmpty()) {
+    s.set(QStringLiteral("ComPort"), QStringLiteral("1"));
+    lang().AskUser();
+    s.set(QStringLiteral("Idioma"), QString::number(lang().LangSel));
+  }
+  // A value out of the 16-bit range keeps the language in force.
+  if (const std::optional<qint16> sel = SettingNumber(s.text(QStringLiteral("Idioma"))))
+    lang().LangSel = *sel;
+}
+
+void Main::adopt(const QString &name, PageWindow *w) {
+  auto *widget = qobject_cast<QWidget *>(w->object());
+  if (!widget || !widget->isWindow() || qobject_cast<QMdiSubWindow *>(widget->parentWidget()))
+    return;
+  auto *sub = new QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                             Qt::WindowCloseButtonHint);
+  sub->setObjectName(name + QStringLiteral("Frame"));
+  sub->setProperty(PageNameProperty, name);
+  // Pages are hidden, never closed, while the program runs.
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->setWidget(widget);
+  mdi_->addSubWindow(sub);
+  sub->adjustSize();
+  sub->setFixedSize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
+  sub->hide();
+  sub->installEventFilter(this);
+}
+
+bool Main::eventFilter(QObject *watched, QEvent *e) {
+  if (e->type() == QEvent::Close) {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(watched)) {
+      // The close box of a page only hides it (its edits are stored).
+      e->ignore();
+      const QString name = sub->property(PageNameProperty).toString();
+      if (PageWindow *w = PageRegistry::instance().existing(name))
+        w->hidePage();
+      sub->hide();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void Main::itemClicked(QTreeWidgetItem *item) {
+  if (item)
+    NodeClick(item->data(0, NavKeyRole).toString());
+}
+
+void Main::NodeClick(const QString &key) {
+  if (!tree_->isEnabled())
+    return;
+  PageRegistry &reg = PageRegistry::instance();
+  // Every page is hidden first (created hidden if it does not exist yet), so
+  // the page shown last stores its record.
+  for (const QString &name : PageRegistry::order(PageOrder::Hide))
+    if (PageWindow *w = reg.window(name)) {
+      w->hidePage();
+      if (QMdiSubWindow *f = frameOf(w))
+        f->hide();
+    }
+  const std::optional<NavTarget> target = navTarget(key);
+  if (!target)
+    return;
+  PageWindow *w = reg.window(target->page);
+  if (!w)
+    return;
+  if (target->index)
+    if (auto *p = dynamic_cast<ConfigPageInterface *>(w))
+      p->ChangeIndex(*target->index);
+  w->showPage();
+  if (QMdiSubWindow *f = frameOf(w)) {
+    f->show();
+    f->move(0, 0);
+    mdi_->setActiveSubWindow(f);
+  }
+}
+
+bool Main::SaveConf() {
+  const QString file = app().ConfFile;
+  if (file.isEmpty())
+    return false;
+  BusyPointer busy;
+  IniBatch batch(file);
+  WriteIni(app().ProductKey, QStringLiteral("General"), QStringLiteral("VERSION"), file);
+  PageRegistry::instance().forEachPage(PageOrder::Files, [](const QString &, ConfigPageInterface &p) { p.SaveConf(); });
+  if (batch.commit())
+    return true;
+  busy.restore();
+  MsgBox(T(QStringLiteral("No se pudo guardar el archivo de configuracion")) + QStringLiteral("\n") +
+             QDir::toNativeSeparators(file) + QStringLiteral("\n") + batch.errorText(),
+         MsgButtons::Ok, MsgIcon::Exclamation);
+  return false;
+}
+
+bool Main::RestoreConf() {
+  const QString file = app().ConfFile;
+  BusyPointer busy;
+  IniBatch batch(file);
+  if (file.isEmpty() || ReadIni(QStringLiteral("General"), QStringLiteral("VERSION"), file) != app().ProductKey) {
+    busy.restore();
+    MsgBox(T(QStringLiteral("No es un archivo de configuracion valido")));
+    return false;
+  }
+  // All or nothing: a page that cannot take its entries brings back the
+  // configuration held before the open.
+  const ConfigSnapshot before = takeSnapshot();
+  PageRegistry &reg = PageRegistry::instance();
+  QString failedPage, failedEntry;
+  reg.forEachPage(PageOrder::Files, [&](const QString &name, ConfigPageInterface &p) {
+    if (!failedPage.isEmpty())
+      return;
+    QString entry;
+    if (!p.RestoreConf(&entry)) {
+      failedPage = name;
+      failedEntry = entry;
+    }
+  });
+  if (failedPage.isEmpty())
+    return true;
+  restoreSnapshot(before);
+  reg.forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.LoadData(); });
+  busy.restore();
+  MsgBox(T(QStringLiteral("No se pudo leer el archivo de configuracion; no se ha cambiado nada")) +
+             QStringLiteral("\n") + failedPage + (failedEntry.isEmpty() ? QString() : QStringLiteral(": ") + failedEntry),
+         MsgButtons::Ok, MsgIcon::Exclamation);
+  return false;
+}
+
+void Main::closeEvent(QCloseEvent *e) {
+  shutDown();
+  e->accept();
+}
+
+void Main::shutDown() {
+  if (shutDown_)
+    return;
+  shutDown_ = true;
+  PageRegistry &reg = PageRegistry::instance();
+  {
+    UserSettings s;
+    // "COM 3" is stored as " 3": the entry without "COM".
+    QString port;
+    if (auto *g = dynamic_cast<General *>(reg.existing(QStringLiteral("General"))))
+      port = g->selectedPortEntry().mid(3);
+    if (port.isEmpty()) {
+      // No port selected (none found): keep the stored value; an empty one
+      // would make the next start a first run.
+      port = s.text(QStringLiteral("ComPort"));
+      if (port.isEmpty())
+        port = QString::fromLatin1(ComPortFallback);
+    }
+    s.set(QStringLiteral("ComPort"), port);
+    s.set(QStringLiteral("Idioma"), StrNum(int(lang().LangSel)));
+  }
+  // The link lets the port go; nothing is sent to the unit or the modem.
+  if (g_linkRelease)
+    g_linkRelease();
+  reg.setCreatedHook({});
+  General::setFileHooks({}, {});
+  reg.destroyAll();
+  QCoreApplication::quit();
+}
