@@ -1,0 +1,115 @@
+#include "platform/widgets/IPBox.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QValidator>
+
+namespace {
+// Typing accepts 0..255 only; text set by the program bypasses the validator.
+class OctetValidator final : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString &input, int &) const override {
+    if (input.isEmpty())
+      return Intermediate;
+    if (input.size() > 3)
+      return Invalid;
+    for (QChar c : input)
+      if (!c.isDigit() || c.unicode() > 127)
+        return Invalid;
+    return input.toInt() <= 255 ? Acceptable : Invalid;
+  }
+};
+} // namespace
+
+IPBox::IPBox(QWidget *parent) : QWidget(parent) {
+  auto *lay = new QHBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(1);
+  const QFontMetrics fm(font());
+  for (int i = 0; i < 4; ++i) {
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QStringLiteral("octet%1").arg(i));
+    e->setValidator(new OctetValidator(e));
+    e->setAlignment(Qt::AlignCenter);
+    e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("0000")) + 12);
+    e->installEventFilter(this);
+    connect(e, &QLineEdit::textChanged, this, &IPBox::addressChanged);
+    // Three typed digits move on to the next octet, as an address box does.
+    connect(e, &QLineEdit::textEdited, this, [this, i](const QString &t) {
+      if (t.size() == 3 && i < 3) {
+        fields_[i + 1]->setFocus();
+        fields_[i + 1]->selectAll();
+      }
+    });
+    fields_[i] = e;
+    lay->addWidget(e);
+    if (i < 3)
+      lay->addWidget(new QLabel(QStringLiteral("."), this));
+  }
+  setFocusProxy(fields_[0]);
+}
+
+QString IPBox::longAddress() const {
+  QStringList parts;
+  for (QLineEdit *e : fields_) {
+    if (e->text().isEmpty())
+      return {};
+    parts << e->text().rightJustified(3, QLatin1Char('0'));
+  }
+  return parts.join(QLatin1Char('.'));
+}
+
+void IPBox::setFieldText(int index, const QString &part) {
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+  const QString p = part.trimmed();
+  fields_[index]->setText(digits.match(p).hasMatch() ? p.rightJustified(3, QLatin1Char('0')) : QString());
+}
+
+void IPBox::setLongAddress(const QString &text) {
+  if (text.isEmpty())
+    return;
+  const QStringList parts = text.split(QLatin1Char('.'));
+  for (int i = 0; i < 4; ++i)
+    setFieldText(i, parts.value(std::min<qsizetype>(i, parts.size() - 1)));
+}
+
+int IPBox::octet(int index) const {
+  if (index < 0 || index > 3 || fields_[index]->text().isEmpty())
+    return -1;
+  return fields_[index]->text().toInt();
+}
+
+void IPBox::setOctet(int index, int value) {
+  if (index < 0 || index > 3)
+    return;
+  if (value < 0)
+    fields_[index]->clear();
+  else
+    setFieldText(index, QString::number(value));
+}
+
+bool IPBox::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto *ke = static_cast<QKeyEvent *>(event);
+    for (int i = 0; i < 4; ++i) {
+      if (watched != fields_[i])
+        continue;
+      // "." moves to the next octet; Backspace in an empty octet to the previous.
+      if (ke->text() == QLatin1String(".") && i < 3) {
+        fields_[i + 1]->setFocus();
+        fields_[i + 1]->selectAll();
+        return true;
+      }
+      if (ke->key() == Qt::Key_Backspace && fields_[i]->text().isEmpty() && i > 0) {
+        fields_[i - 1]->setFocus();
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,1004 @@
+#include "shell/General.h"
+
+#include "model/Comms.h"
+#include "model/Dialogs.h"
+#include "model/Ini.h"
+#include "model/Lang.h"
+#include "model/Model.h"
+#include "model/Shared.h"
+#include "platform/core/CommPort.h"
+#include "shell/CheckText.h"
+#include "shell/TextGuards.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+
+OSTREL_REGISTER_PAGE("General", General)
+
+namespace {
+std::function<void()> g_saveConf;
+std::function<bool()> g_restoreConf;
+
+const char *const kOrange = "+34656000311";
+const char *const kMovistar = "+34609090909";
+const char *const kVodafone = "+34607003110";
+
+// Privilege entries in list order and the digit each stands for.
+const char *const kPrivileges[] = {"Brannoc", "Administrador", "U. Avanzado", "Usuario"};
+int privilegeDigit(int entry) { return 3 - entry; }
+int privilegeEntry(int digit) { return 3 - digit; }
+
+// "Prio=5" -> 5; -1 when the field has another form.
+int fieldDigit(const QString &field, const QString &prefix, int maxDigit) {
+  if (field.size() != prefix.size() + 1 || !field.startsWith(prefix))
+    return -1;
+  const QChar c = field.at(prefix.size());
+  if (c < QLatin1Char('0') || c > QLatin1Char('0' + maxDigit))
+    return -1;
+  return c.digitValue();
+}
+
+// A channel tag of a telephone mask; a tag that is not in the table is an
+// empty position, never the code 0 (which names AI0).
+qint16 maskCode(const QString &tag) {
+  if (tag.isEmpty() || !IsChannelTag(tag))
+    return MaskEmpty;
+  return TagToCode(tag);
+}
+
+// One list entry (and "TLFM n" value) from slot i of AuthPhones.
+QString entryText(const AuthPhonesRec &ph, int i) {
+  QString e = ph.Number[i] + QStringLiteral(",Prio=") + QString::number(ph.Prio[i]) + QStringLiteral(",PRV") +
+              QString::number(ph.Prv[i]) + QStringLiteral(",MASKMODE") + QString::number(ph.MaskMode[i]);
+  for (int k = 0; k < MaskUsed; ++k) {
+    const QString tag = CodeToTag(ph.Mask[i][k]);
+    if (!tag.isEmpty())
+      e += QLatin1Char(',') + tag;
+  }
+  return e;
+}
+
+// One list entry (or "TLFM n" value) into slot i, each field on its own.
+void storeEntry(AuthPhonesRec &ph, int i, const QString &entry) {
+  ph.Number[i] = GetCsvField(entry, 1);
+  if (int p = fieldDigit(GetCsvField(entry, 2), QStringLiteral("Prio="), 8); p >= 0)
+    ph.Prio[i] = qint16(p);
+  if (int v = fieldDigit(GetCsvField(entry, 3), QStringLiteral("PRV"), 3); v >= 0)
+    ph.Prv[i] = qint16(v);
+  if (int m = fieldDigit(GetCsvField(entry, 4), QStringLiteral("MASKMODE"), 2); m >= 0)
+    ph.MaskMode[i] = qint16(m);
+  for (int k = 0; k < MaskUsed; ++k)
+    ph.Mask[i][k] = maskCode(GetCsvField(entry, k + 5));
+}
+
+// An entry of the older "TLF n" form: no mask-mode field, channel names "D0".."D7"
+// and "A0".."A3".
+void storeLegacyEntry(AuthPhonesRec &ph, int i, const QString &entry) {
+  ph.Number[i] = GetCsvField(entry, 1);
+  ph.MaskMode[i] = 0;
+  if (int p = fieldDigit(GetCsvField(entry, 2), QStringLiteral("Prio="), 8); p >= 0)
+    ph.Prio[i] = qint16(p);
+  if (int v = fieldDigit(GetCsvField(entry, 3), QStringLiteral("PRV"), 3); v >= 0)
+    ph.Prv[i] = qint16(v);
+  for (int k = 0; k < MaskUsed; ++k) {
+    const QString name = GetCsvField(entry, k + 4);
+    if (name.isEmpty()) {
+      ph.Mask[i][k] = MaskEmpty;
+      continue;
+    }
+    ph.MaskMode[i] = 1;
+    QString tag;
+    if (name.size() == 2 && name[0] == QLatin1Char('D') && name[1] >= QLatin1Char('0') && name[1] <= QLatin1Char('7'))
+      tag = QStringLiteral("DI") + name[1];
+    else if (name.size() == 2 && name[0] == QLatin1Char('A') && name[1] >= QLatin1Char('0') &&
+             name[1] <= QLatin1Char('3'))
+      tag = QStringLiteral("AI") + name[1];
+    ph.Mask[i][k] = maskCode(tag);
+  }
+}
+
+QString phoneKey(const char *word, int i) { return QLatin1String(word) + StrNum(i); }
+
+QGroupBox *frame(QWidget *parent, const char *name) {
+  auto *g = new QGroupBox(parent);
+  g->setObjectName(QLatin1String(name));
+  return g;
+}
+
+QLabel *label(QWidget *parent, const char *name, QWidget *buddy = nullptr) {
+  auto *l = new QLabel(parent);
+  l->setObjectName(QLatin1String(name));
+  if (buddy)
+    l->setBuddy(buddy);
+  return l;
+}
+
+template <class W> W *named(QWidget *parent, const char *name) {
+  auto *w = new W(parent);
+  w->setObjectName(QLatin1String(name));
+  return w;
+}
+
+// The file-dialog filter is one translation key in the "description|pattern"
+// form; the dialog takes Qt's "description (pattern);;..." form.
+QString qtFilter(const QString &vbFilter) {
+  const QStringList parts = vbFilter.split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i];
+  return out.join(QStringLiteral(";;"));
+}
+} // namespace
+
+void General::setFileHooks(std::function<void()> saveConf, std::function<bool()> restoreConf) {
+  g_saveConf = std::move(saveConf);
+  g_restoreConf = std::move(restoreConf);
+}
+
+General::General(QWidget *parent) : ConfigPage(QStringLiteral("General"), parent) {
+  buildForm();
+
+  connect(&comms(), &Comms::infoChanged, this, &General::showInfo);
+
+  // Form load: captions, channels, data, ports, enabled states, first entries.
+  LoadText();
+  LoadMaskSelection();
+  LoadData();
+  SearchBut_Click();
+  CheckMask_Click();
+  ModemCheck_Click();
+  Privilegios->setCurrentIndex(1);
+  PrioBox->setCurrentIndex(0);
+  showInfo();
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(500);
+  connect(Timer1, &QTimer::timeout, this, &General::Timer1_Timer);
+  Timer1->start();
+  TimerComms = new QTimer(this);
+  TimerComms->setObjectName(QStringLiteral("TimerComms"));
+  TimerComms->setInterval(1000);
+  connect(TimerComms, &QTimer::timeout, this, &General::TimerComms_Timer);
+  TimerComms->start();
+}
+
+General::~General() {
+  if (pointerShown_)
+    QApplication::restoreOverrideCursor();
+}
+
+void General::buildForm() {
+  auto *root = new QVBoxLayout(this);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+
+  Toolbar = named<QToolBar>(this, "Toolbar");
+  Toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  Toolbar->setIconSize(QSize(16, 16));
+  actAbrir = Toolbar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QString());
+  actAbrir->setObjectName(QStringLiteral("Abrir"));
+  actGuardar = Toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
+  actGuardar->setObjectName(QStringLiteral("Guardar"));
+  Toolbar->addSeparator();
+  actIdioma = Toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogInfoView), QString());
+  actIdioma->setObjectName(QStringLiteral("Idioma"));
+  connect(actAbrir, &QAction::triggered, this, [this] { Toolbar_ButtonClick(QStringLiteral("Abrir")); });
+  connect(actGuardar, &QAction::triggered, this, [this] { Toolbar_ButtonClick(QStringLiteral("Guardar")); });
+  connect(actIdioma, &QAction::triggered, this, [this] { Toolbar_ButtonClick(QStringLiteral("Idioma")); });
+  root->addWidget(Toolbar);
+
+  Titulo = label(this, "Titulo");
+  QFont tf = Titulo->font();
+  tf.setBold(true);
+  tf.setPointSizeF(tf.pointSizeF() * 1.3);
+  Titulo->setFont(tf);
+  root->addWidget(Titulo);
+
+  auto *columns = new QHBoxLayout;
+  columns->setSpacing(10);
+  root->addLayout(columns);
+
+  // ---- Settings column ----
+  auto *colA = new QVBoxLayout;
+  colA->setSpacing(6);
+  columns->addLayout(colA);
+  const int fieldWidth = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24;
+
+  FrameNombre = frame(this, "FrameNombre");
+  NameBox = named<QLineEdit>(FrameNombre, "NameBox");
+  NameBox->setToolTip(QStringLiteral("Nombre del equipo"));
+  NameBox->setMinimumWidth(fieldWidth);
+  (new QVBoxLayout(FrameNombre))->addWidget(NameBox);
+  colA->addWidget(FrameNombre);
+
+  FrameCSM = frame(this, "FrameCSM");
+  CSMAmen = named<QRadioButton>(FrameCSM, "CSMAmen");
+  CSMMovi = named<QRadioButton>(FrameCSM, "CSMMovi");
+  CSMVoda = named<QRadioButton>(FrameCSM, "CSMVoda");
+  CSMOtro = named<QRadioButton>(FrameCSM, "CSMOtro");
+  CSMAmen->setText(QStringLiteral("Orange"));
+  CSMMovi->setText(QStringLiteral("Movistar"));
+  CSMVoda->setText(QStringLiteral("Vodafone"));
+  CSMOtro->setText(QStringLiteral("Otro"));
+  SMSCBox = named<QLineEdit>(FrameCSM, "SMSCBox");
+  auto *csm = new QGridLayout(FrameCSM);
+  csm->addWidget(CSMAmen, 0, 0);
+  csm->addWidget(CSMMovi, 0, 1);
+  csm->addWidget(CSMVoda, 1, 0);
+  csm->addWidget(CSMOtro, 1, 1);
+  csm->addWidget(SMSCBox, 2, 0, 1, 2);
+  colA->addWidget(FrameCSM);
+  connect(CSMAmen, &QRadioButton::clicked, this, [this] { selectCsm(CSMAmen); });
+  connect(CSMMovi, &QRadioButton::clicked, this, [this] { selectCsm(CSMMovi); });
+  connect(CSMVoda, &QRadioButton::clicked, this, [this] { selectCsm(CSMVoda); });
+  connect(CSMOtro, &QRadioButton::clicked, this, [this] { selectCsm(CSMOtro); });
+
+  auto *resend = new QHBoxLayout;
+  FrameReenv = frame(this, "FrameReenv");
+  RENVT = named<QLineEdit>(FrameReenv, "RENVT");
+  RENVT->setToolTip(QStringLiteral("Tiempo entre reenvios de alarma"));
+  Label3 = label(FrameReenv, "Label3");
+  auto *rt = new QHBoxLayout(FrameReenv);
+  rt->addWidget(RENVT);
+  rt->addWidget(Label3);
+  FrameTRenv = frame(this, "FrameTRenv");
+  RENVN = named<QLineEdit>(FrameTRenv, "RENVN");
+  RENVN->setToolTip(QStringLiteral("Numero maximo de reenvios de alarma"));
+  (new QHBoxLayout(FrameTRenv))->addWidget(RENVN);
+  const int shortWidth = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12;
+  RENVT->setFixedWidth(shortWidth);
+  RENVN->setFixedWidth(shortWidth);
+  resend->addWidget(FrameReenv);
+  resend->addWidget(FrameTRenv);
+  colA->addLayout(resend);
+
+  FrameOwn = frame(this, "FrameOwn");
+  PTLF = named<QLineEdit>(FrameOwn, "PTLF");
+  PTLF->setToolTip(QStringLiteral("Numero de telefono de la tarjeta insertada en el Pellik"));
+  (new QVBoxLayout(FrameOwn))->addWidget(PTLF);
+  colA->addWidget(FrameOwn);
+
+  FrameRest = frame(this, "FrameRest");
+  RestoreText = named<QLineEdit>(FrameRest, "RestoreText");
+  RestoreText->setToolTip(QStringLiteral("Texto a pegar cuando desaparece una alarma"));
+  (new QVBoxLayout(FrameRest))->addWidget(RestoreText);
+  colA->addWidget(FrameRest);
+  colA->addStretch(1);
+
+  // ---- Telephone column ----
+  FrameTelefonos = frame(this, "FrameTelefonos");
+  auto *tel = new QVBoxLayout(FrameTelefonos);
+  auto *telForm = new QFormLayout;
+  telForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  NewTlf = named<QLineEdit>(FrameTelefonos, "NewTlf");
+  NewTlf->setToolTip(QStringLiteral("Telefono en formato internacional"));
+  PrioBox = named<QComboBox>(FrameTelefonos, "PrioBox");
+  PrioBox->setToolTip(QStringLiteral("Prioridad del numero"));
+  PrioBox->addItem(QStringLiteral("No Prio."));
+  for (int p = 1; p <= 8; ++p)
+    PrioBox->addItem(QStringLiteral("Prio. %1").arg(p));
+  Privilegios = named<QComboBox>(FrameTelefonos, "Privilegios");
+  Privilegios->setToolTip(QStringLiteral("Privilegios del numero"));
+  for (const char *p : kPrivileges)
+    Privilegios->addItem(QLatin1String(p));
+  Label11 = label(FrameTelefonos, "Label11", NewTlf);
+  Label10 = label(FrameTelefonos, "Label10", PrioBox);
+  Label13 = label(FrameTelefonos, "Label13", Privilegios);
+  telForm->addRow(Label11, NewTlf);
+  telForm->addRow(Label10, PrioBox);
+  telForm->addRow(Label13, Privilegios);
+  tel->addLayout(telForm);
+
+  CheckMask = named<QCheckBox>(FrameTelefonos, "CheckMask");
+  connect(CheckMask, &QCheckBox::clicked, this, &General::CheckMask_Click);
+  tel->addWidget(CheckMask);
+  FrameMask = frame(FrameTelefonos, "FrameMask");
+  MaskInclude = named<QRadioButton>(FrameMask, "MaskInclude");
+  MaskExclude = named<QRadioButton>(FrameMask, "MaskExclude");
+  MaskInclude->setText(QStringLiteral("Incluir"));
+  MaskExclude->setText(QStringLiteral("Excluir"));
+  MaskInclude->setChecked(true);
+  auto *ml = new QHBoxLayout(FrameMask);
+  ml->addWidget(MaskInclude);
+  ml->addWidget(MaskExclude);
+  ml->addStretch(1);
+  tel->addWidget(FrameMask);
+  MaskSelection = named<QListWidget>(FrameTelefonos, "MaskSelection");
+  MaskSelection->setSelectionMode(QAbstractItemView::MultiSelection);
+  MaskSelection->setFixedHeight(fontMetrics().height() * 7);
+  tel->addWidget(MaskSelection);
+
+  auto *buttons = new QHBoxLayout;
+  Anadir = named<QPushButton>(FrameTelefonos, "Anadir");
+  Borrar = named<QPushButton>(FrameTelefonos, "Borrar");
+  connect(Anadir, &QPushButton::clicked, this, &General::Anadir_Click);
+  connect(Borrar, &QPushButton::clicked, this, &General::Borrar_Click);
+  buttons->addWidget(Anadir);
+  buttons->addWidget(Borrar);
+  tel->addLayout(buttons);
+
+  ListaTlf = named<QListWidget>(FrameTelefonos, "ListaTlf");
+  ListaTlf->setToolTip(QStringLiteral("Lista de telefonos autorizados"));
+  ListaTlf->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ListaTlf->setFixedHeight(fontMetrics().height() * 9);
+  Label8 = label(FrameTelefonos, "Label8", ListaTlf);
+  Label8->setWordWrap(true);
+  connect(ListaTlf, &QListWidget::itemDoubleClicked, this, &General::ListaTlf_DblClick);
+  tel->addWidget(Label8);
+  tel->addWidget(ListaTlf);
+  FrameTelefonos->setFixedWidth(fieldWidth + 110);
+  columns->addWidget(FrameTelefonos, 0, Qt::AlignTop);
+
+  // ---- Connection and information column ----
+  auto *colC = new QVBoxLayout;
+  colC->setSpacing(6);
+  columns->addLayout(colC);
+
+  FramePort = frame(this, "FramePort");
+  auto *port = new QGridLayout(FramePort);
+  Puerto = named<QComboBox>(FramePort, "Puerto");
+  SearchBut = named<QPushButton>(FramePort, "SearchBut");
+  connect(SearchBut, &QPushButton::clicked, this, &General::SearchBut_Click);
+  ModemCheck = named<QCheckBox>(FramePort, "ModemCheck");
+  ModemCheck->setText(QStringLiteral("Modem"));
+  connect(ModemCheck, &QCheckBox::clicked, this, &General::ModemCheck_Click);
+  CallNum = named<QLineEdit>(FramePort, "CallNum");
+  IniCom = named<QPushButton>(FramePort, "IniCom");
+  connect(IniCom, &QPushButton::clicked, this, &General::IniCom_Click);
+  Leer = named<QPushButton>(FramePort, "Leer");
+  Escribir = named<QPushButton>(FramePort, "Escribir");
+  Leer->setEnabled(false);
+  Escribir->setEnabled(false);
+  connect(Leer, &QPushButton::clicked, this, &General::Leer_Click);
+  connect(Escribir, &QPushButton::clicked, this, &General::Escribir_Click);
+  ComStat = named<QLabel>(FramePort, "ComStat");
+  ComStat->setWordWrap(true);
+  ComStat->setMinimumHeight(fontMetrics().height() * 2 + 4);
+  ComStat->setFrameShape(QFrame::StyledPanel);
+  port->addWidget(Puerto, 0, 0);
+  port->addWidget(SearchBut, 0, 1);
+  port->addWidget(ModemCheck, 1, 0);
+  port->addWidget(CallNum, 1, 1);
+  port->addWidget(IniCom, 2, 0, 1, 2);
+  port->addWidget(Leer, 3, 0);
+  port->addWidget(Escribir, 3, 1);
+  port->addWidget(ComStat, 4, 0, 1, 2);
+  colC->addWidget(FramePort);
+
+  FrameInfo = frame(this, "FrameInfo");
+  auto *info = new QFormLayout(FrameInfo);
+  info->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  FirmText = named<QLabel>(FrameInfo, "FirmText");
+  SerialText = named<QLabel>(FrameInfo, "SerialText");
+  VBatText = named<QLabel>(FrameInfo, "VBatText");
+  RSSIBar = named<QProgressBar>(FrameInfo, "RSSIBar");
+  RSSIBar->setRange(0, 32);
+  RSSIBar->setTextVisible(false);
+  RSSIBar->setFixedHeight(fontMetrics().height());
+  Label9 = named<QLabel>(FrameInfo, "Label9");
+  MaxHText = named<QLabel>(FrameInfo, "MaxHText");
+  UsedHText = named<QLabel>(FrameInfo, "UsedHText");
+  Label1 = label(FrameInfo, "Label1", FirmText);
+  Label2 = label(FrameInfo, "Label2", SerialText);
+  Label4 = label(FrameInfo, "Label4", VBatText);
+  Label5 = label(FrameInfo, "Label5", RSSIBar);
+  Label6 = label(FrameInfo, "Label6", MaxHText);
+  Label7 = label(FrameInfo, "Label7", UsedHText);
+  auto *rssi = new QHBoxLayout;
+  rssi->addWidget(RSSIBar, 1);
+  rssi->addWidget(Label9);
+  info->addRow(Label1, FirmText);
+  info->addRow(Label2, SerialText);
+  info->addRow(Label4, VBatText);
+  info->addRow(Label5, rssi);
+  info->addRow(Label6, MaxHText);
+  info->addRow(Label7, UsedHText);
+  colC->addWidget(FrameInfo);
+
+  PBar = named<QProgressBar>(this, "PBar");
+  PBar->setRange(0, 300);
+  PBar->setValue(0);
+  PBar->setAccessibleName(QStringLiteral("PBar"));
+  colC->addWidget(PBar);
+
+  auto *warn = new QHBoxLayout;
+  Warning = named<QLabel>(this, "Warning");
+  Warning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+  Warning->setAlignment(Qt::AlignTop);
+  WarningText = named<QLabel>(this, "WarningText");
+  WarningText->setWordWrap(true);
+  warn->addWidget(Warning, 0, Qt::AlignTop);
+  warn->addWidget(WarningText, 1);
+  colC->addLayout(warn);
+  colC->addStretch(1);
+  Warning->hide();
+  WarningText->hide();
+  for (QGroupBox *g : {FramePort, FrameInfo})
+    g->setFixedWidth(fieldWidth + 60);
+  WarningText->setFixedWidth(fieldWidth + 20);
+  PBar->setFixedWidth(fieldWidth + 60);
+
+  // Typing limits (typing only: text set by the program is never cut) and no
+  // "," or control character in any text that goes to the unit.
+  guardUnitText(NameBox, 50);
+  guardUnitText(SMSCBox, 16);
+  guardUnitText(RENVT, 3);
+  guardUnitText(RENVN, 3);
+  guardUnitText(PTLF, 16);
+  guardUnitText(RestoreText, 19);
+  guardUnitText(NewTlf, 16);
+  guardUnitText(CallNum, 16);
+}
+
+// ---- Page interface -----------------------------------------------------------
+
+void General::doLoadText() {
+  setWindowTitle(T(QStringLiteral("Configuracion general")));
+  Anadir->setText(T(QStringLiteral("Añadir")));
+  Borrar->setText(T(QStringLiteral("Borrar")));
+  Escribir->setText(T(QStringLiteral("Escribir conf.")));
+  Leer->setText(T(QStringLiteral("Leer conf.")));
+  SearchBut->setText(T(QStringLiteral("Buscar puertos")));
+  FrameNombre->setTitle(T(QStringLiteral("Nombre del equipo")));
+  FrameCSM->setTitle(T(QStringLiteral("Centro servicio SMS")));
+  FrameInfo->setTitle(T(QStringLiteral("Informacion del dispositivo")));
+  FrameOwn->setTitle(T(QStringLiteral("Numero propio")));
+  FramePort->setTitle(T(QStringLiteral("Puerto")));
+  FrameReenv->setTitle(T(QStringLiteral("Tiempo reenvios")));
+  FrameRest->setTitle(T(QStringLiteral("Texto restauracion")));
+  FrameTelefonos->setTitle(T(QStringLiteral("Lista telefonos autorizados")));
+  FrameTRenv->setTitle(T(QStringLiteral("Numero reenvios")));
+  CheckMask->setText(T(QStringLiteral("Habilitar mascara")));
+  IniCom->setText(app().CommStarted ? T(QStringLiteral("Cerrar comunicacion")) : T(QStringLiteral("Iniciar comunicacion")));
+  Label1->setText(T(QStringLiteral("Firm. Version:")));
+  Label10->setText(T(QStringLiteral("Prioridad:")));
+  Label11->setText(T(QStringLiteral("Telefono:")));
+  Label13->setText(T(QStringLiteral("Privilegios:")));
+  Label2->setText(T(QStringLiteral("Numero de serie:")));
+  Label3->setText(T(QStringLiteral("Min.")));
+  Label4->setText(T(QStringLiteral("VBat:")));
+  Label5->setText(T(QStringLiteral("GSM:")));
+  Label6->setText(T(QStringLiteral("Profundidad historico:")));
+  Label7->setText(T(QStringLiteral("Registros ocupados:")));
+  Label8->setText(T(QStringLiteral("Lista de telefonos, doble click para editar:")));
+  Titulo->setText(T(QStringLiteral("Configuracion de parametros generales")));
+  actAbrir->setText(T(QStringLiteral("Abrir")));
+  actGuardar->setText(T(QStringLiteral("Guardar")));
+  actIdioma->setText(T(QStringLiteral("Idioma")));
+  WarningText->setText(T(QStringLiteral("La version de firmware del")) + QLatin1Char(' ') + app().ProductName +
+                       QLatin1Char(' ') +
+                       T(QStringLiteral("no soporta el modo extendido en las mascaras, solo puede seleccionar DI0 a "
+                                        "DI7 y A0 a A3.")));
+
+  // The boxes inside a frame are named by the frame's caption.
+  NameBox->setAccessibleName(FrameNombre->title());
+  SMSCBox->setAccessibleName(FrameCSM->title());
+  RENVT->setAccessibleName(FrameReenv->title());
+  RENVN->setAccessibleName(FrameTRenv->title());
+  PTLF->setAccessibleName(FrameOwn->title());
+  RestoreText->setAccessibleName(FrameRest->title());
+  Puerto->setAccessibleName(FramePort->title());
+  CallNum->setAccessibleName(QStringLiteral("Modem"));
+  MaskSelection->setAccessibleName(CheckMask->text());
+}
+
+void General::LoadMaskSelection() {
+  const AppState &a = app();
+  auto add = [this](const QString &word, int count, const QString &kind) {
+    for (int i = 0; i < count; ++i)
+      MaskSelection->addItem(word + QString::number(i) + QStringLiteral(", ") + kind);
+  };
+  add(QStringLiteral("DI"), a.DigitalCount, QStringLiteral("Dig. In"));
+  add(QStringLiteral("AI"), a.AnalogCount, QStringLiteral("Analog. In"));
+  add(QStringLiteral("FL"), a.FlowCount, QStringLiteral("QMeter"));
+  add(QStringLiteral("MB"), a.ModbusCount, QStringLiteral("MODBUS"));
+  add(QStringLiteral("PB"), a.OneWireCount, QStringLiteral("Temp/Hum"));
+  add(QStringLiteral("FG"), 16, QStringLiteral("Flag"));
+}
+
+void General::doClear() {
+  GeneralConfRec &g = app().GeneralConf;
+  g.Nombre.clear();
+  g.CSM.clear();
+  g.RenvT = 5;
+  g.RenvN = 10;
+  g.PTLF.clear();
+  g.Restore.clear();
+  for (int i = 0; i < PhoneUsed; ++i)
+    app().AuthPhones.Number[i].clear();
+}
+
+void General::doLoadData() {
+  const GeneralConfRec &g = app().GeneralConf;
+  NameBox->setText(g.Nombre);
+  SMSCBox->setText(g.CSM);
+  RENVT->setText(QString::number(g.RenvT));
+  RENVN->setText(StrNum(int(g.RenvN)));
+  PTLF->setText(g.PTLF);
+  RestoreText->setText(g.Restore);
+
+  ListaTlf->clear();
+  const AuthPhonesRec &ph = app().AuthPhones;
+  for (int i = 0; i < PhoneUsed; ++i)
+    if (!ph.Number[i].isEmpty())
+      ListaTlf->addItem(entryText(ph, i));
+}
+
+void General::doStoreData() {
+  GeneralConfRec &g = app().GeneralConf;
+  g.Nombre = NameBox->text();
+  g.CSM = SMSCBox->text();
+  if (auto v = TextToInt32(RENVT->text()))
+    g.RenvT = *v;
+  if (auto v = TextToInt16(RENVN->text()))
+    g.RenvN = *v;
+  g.PTLF = PTLF->text();
+  g.Restore = RestoreText->text();
+
+  AuthPhonesRec &ph = app().AuthPhones;
+  for (int i = 0; i < PhoneUsed; ++i)
+    storeEntry(ph, i, i < ListaTlf->count() ? ListaTlf->item(i)->text() : QString());
+
+  CheckText(RENVT, QStringLiteral("int"));
+  CheckText(RENVN, QStringLiteral("int"));
+}
+
+void General::doSaveConf() {
+  const AppState &a = app();
+  const QString &f = a.ConfFile;
+  const QString sec = QStringLiteral("GENERAL");
+  WriteIni(a.GeneralConf.Nombre, sec, QStringLiteral("NOMBRE"), f);
+  WriteIni(a.GeneralConf.CSM, sec, QStringLiteral("CSM"), f);
+  WriteIni(StrNum(int(a.GeneralConf.RenvT)), sec, QStringLiteral("RENVT"), f);
+  WriteIni(StrNum(int(a.GeneralConf.RenvN)), sec, QStringLiteral("RENVN"), f);
+  WriteIni(a.GeneralConf.PTLF, sec, QStringLiteral("PTLF"), f);
+  WriteIni(a.GeneralConf.Restore, sec, QStringLiteral("RESTORE"), f);
+  for (int i = 0; i < PhoneUsed; ++i)
+    WriteIni(a.AuthPhones.Number[i].isEmpty() ? QString() : entryText(a.AuthPhones, i), sec, phoneKey("TLFM", i), f);
+  // An older file's "TLF n" keys would be read again whenever every "TLFM n"
+  // is empty, bringing deleted telephones back: blank the ones it holds.
+  for (int i = 0; i < PhoneUsed; ++i)
+    if (!ReadIni(sec, phoneKey("TLF", i), f).isEmpty())
+      WriteIni(QString(), sec, phoneKey("TLF", i), f);
+}
+
+bool General::doRestoreConf(QString *) {
+  AppState &a = app();
+  const QString &f = a.ConfFile;
+  const QString sec = QStringLiteral("GENERAL");
+  a.GeneralConf.Nombre = ReadIni(sec, QStringLiteral("NOMBRE"), f);
+  a.GeneralConf.CSM = ReadIni(sec, QStringLiteral("CSM"), f);
+  if (auto v = TextToInt32(ReadIni(sec, QStringLiteral("RENVT"), f)))
+    a.GeneralConf.RenvT = *v;
+  if (auto v = TextToInt16(ReadIni(sec, QStringLiteral("RENVN"), f)))
+    a.GeneralConf.RenvN = *v;
+  a.GeneralConf.PTLF = ReadIni(sec, QStringLiteral("PTLF"), f);
+  a.GeneralConf.Restore = ReadIni(sec, QStringLiteral("RESTORE"), f);
+
+  bool any = false;
+  for (int i = 0; i < PhoneUsed; ++i) {
+    const QString v = ReadIni(sec, phoneKey("TLFM", i), f);
+    if (!v.isEmpty()) {
+      storeEntry(a.AuthPhones, i, v);
+      any = true;
+    }
+  }
+  if (!any) {
+    for (int i = 0; i < PhoneUsed; ++i) {
+      const QString v = ReadIni(sec, phoneKey("TLF", i), f);
+      if (!v.isEmpty())
+        storeLegacyEntry(a.AuthPhones, i, v);
+    }
+  }
+  return true;
+}
+
+// ---- SMS centre ----------------------------------------------------------------
+
+void General::selectCsm(QRadioButton *option) {
+  option->setChecked(true);
+  if (option == CSMOtro) {
+    SMSCBox->setEnabled(true);
+    SMSCBox->setFocus();
+    return;
+  }
+  SMSCBox->setText(QLatin1String(option == CSMAmen ? kOrange : option == CSMMovi ? kMovistar : kVodafone));
+  SMSCBox->setEnabled(false);
+}
+
+void General::CSMCheck() {
+  const QString t = SMSCBox->text();
+  if (t == QLatin1String(kMovistar))
+    selectCsm(CSMMovi);
+  else if (t == QLatin1String(kVodafone))
+    selectCsm(CSMVoda);
+  else if (t == QLatin1String(kOrange))
+    selectCsm(CSMAmen);
+  else
+    selectCsm(CSMOtro);
+}
+
+// ---- Telephone editor ------------------------------------------------------------
+
+void General::resetEditor() {
+  NewTlf->clear();
+  NewTlf->setFocus();
+  PrioBox->setCurrentIndex(0);
+  Privilegios->setCurrentIndex(1);
+  CheckMask->setChecked(false);
+  MaskSelection->clearSelection();
+  CheckMask_Click();
+}
+
+void General::Anadir_Click() {
+  const QString n = NewTlf->text();
+  if (!n.isEmpty() && !IsIntText(n)) {
+    MsgBox(T(QStringLiteral("Error, no es un numero de telefono correcto")), MsgButtons::Ok, MsgIcon::Exclamation);
+    NewTlf->setFocus();
+    return;
+  }
+  if (!n.isEmpty()) {
+    if (ListaTlf->count() >= PhoneUsed) {
+      MsgBox(T(QStringLiteral("Lista llena")), MsgButtons::Ok, MsgIcon::Information);
+    } else {
+      QString e = n + QStringLiteral(",Prio=") + QString::number(PrioBox->currentIndex() < 0 ? 0 : PrioBox->currentIndex()) +
+                  QStringLiteral(",PRV") + QString::number(privilegeDigit(std::max(0, Privilegios->currentIndex())));
+      if (CheckMask->isChecked()) {
+        e += MaskExclude->isChecked() ? QStringLiteral(",MASKMODE2") : QStringLiteral(",MASKMODE1");
+        int selected = 0;
+        for (int i = 0; i < MaskSelection->count(); ++i) {
+          QListWidgetItem *it = MaskSelection->item(i);
+          if (!it->isSelected())
+            continue;
+          ++selected;
+          e += QLatin1Char(',') + it->text().section(QLatin1Char(','), 0, 0);
+        }
+        if (selected > MaskUsed) {
+          MsgBox(T(QStringLiteral("No puede añadir mas de 16 canales a la mascara")), MsgButtons::Ok,
+                 MsgIcon::Exclamation);
+          return;
+        }
+      } else {
+        e += QStringLiteral(",MASKMODE0");
+      }
+      ListaTlf->addItem(e);
+    }
+  }
+  resetEditor();
+}
+
+void General::Borrar_Click() {
+  const int row = ListaTlf->currentRow();
+  if (row < 0 || !ListaTlf->item(row)->isSelected())
+    return;
+  delete ListaTlf->takeItem(row);
+}
+
+void General::ListaTlf_DblClick() {
+  QListWidgetItem *it = ListaTlf->currentItem();
+  if (!it)
+    return;
+  const QString e = it->text();
+  NewTlf->setText(GetCsvField(e, 1));
+  if (int p = fieldDigit(GetCsvField(e, 2), QStringLiteral("Prio="), 8); p >= 0)
+    PrioBox->setCurrentIndex(p);
+  if (int v = fieldDigit(GetCsvField(e, 3), QStringLiteral("PRV"), 3); v >= 0)
+    Privilegios->setCurrentIndex(privilegeEntry(v));
+  const int m = fieldDigit(GetCsvField(e, 4), QStringLiteral("MASKMODE"), 2);
+  if (m >= 0) {
+    const bool was = CheckMask->isChecked();
+    CheckMask->setChecked(m != 0);
+    if (m == 1)
+      MaskInclude->setChecked(true);
+    else if (m == 2)
+      MaskExclude->setChecked(true);
+    if (was != CheckMask->isChecked())
+      CheckMask_Click();
+  }
+  MaskSelection->clearSelection();
+  for (int f = 5; f <= 20; ++f) {
+    const QString tag = GetCsvField(e, f);
+    if (tag.isEmpty())
+      continue;
+    for (int i = 0; i < MaskSelection->count(); ++i)
+      if (MaskSelection->item(i)->text().section(QLatin1Char(','), 0, 0) == tag)
+        MaskSelection->item(i)->setSelected(true);
+  }
+}
+
+void General::CheckMask_Click() {
+  const bool on = CheckMask->isChecked();
+  MaskSelection->setEnabled(on);
+  if (!on)
+    MaskInclude->setChecked(true);
+  MaskInclude->setEnabled(on);
+  MaskExclude->setEnabled(on);
+}
+
+// ---- Timers ----------------------------------------------------------------------
+
+void General::Timer1_Timer() {
+  if (!app().ReadingConf)
+    StoreData();
+  LoadText();
+  const bool warn = app().CommStarted && !(app().Features & FeatExtPhoneMask);
+  Warning->setVisible(warn);
+  WarningText->setVisible(warn);
+}
+
+// ---- Device information --------------------------------------------------------
+
+void General::showInfo() {
+  const AppState &a = app();
+  FirmText->setText(CommaToDot(QString::number(double(a.FirmVersion) / 100.0, 'f', 2)));
+  SerialText->setText(a.SerialNum);
+  VBatText->setText(StrNum(a.VBat) + QLatin1Char('V'));
+  // A unit that cannot measure the level reports 99: the bar stays in range,
+  // the number beside it shows what was reported.
+  RSSIBar->setValue(std::clamp<int>(a.RSSI, 0, 32));
+  Label9->setText(QLatin1Char('(') + QString::number(a.RSSI) + QLatin1Char(')'));
+  MaxHText->setText(StrNum(a.LogSize) + QStringLiteral(" Registros"));
+  UsedHText->setText(StrNum(a.LogUse) + QStringLiteral(" Registros"));
+}
+
+// ---- Toolbar and configuration files -----------------------------------------------
+
+void General::Toolbar_ButtonClick(const QString &key) {
+  if (key == QLatin1String("Abrir"))
+    OpenConfFile();
+  else if (key == QLatin1String("Guardar"))
+    SaveConfFileAs();
+  else if (key == QLatin1String("Idioma"))
+    lang().AskUser();
+}
+
+void General::OpenConfFile() {
+  FileRequest r;
+  r.save = false;
+  r.filter = qtFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
+  r.overwritePrompt = false;
+  const QString path = dialogs().file(r);
+  app().ConfFile = path;
+  if (path.isEmpty() || !g_restoreConf)
+    return;
+  if (!g_restoreConf())
+    return;
+  CSMCheck();
+  if (ListaTlf->count() == 0)
+    return;
+  ListaTlf->setCurrentRow(0);
+  setFocus();
+}
+
+void General::SaveConfFileAs() {
+  FileRequest r;
+  r.save = true;
+  r.filter = qtFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
+  r.overwritePrompt = true;
+  const QString path = dialogs().file(r);
+  app().ConfFile = path;
+  if (!path.isEmpty() && g_saveConf)
+    g_saveConf();
+}
+
+// ---- Connection driver -----------------------------------------------------------
+
+void General::showEvent(QShowEvent *e) {
+  active_ = true;
+  ConfigPage::showEvent(e);
+}
+
+void General::hideEvent(QHideEvent *e) {
+  active_ = false;
+  ConfigPage::hideEvent(e);
+}
+
+QString General::selectedPortEntry() const { return Puerto->currentIndex() < 0 ? QString() : Puerto->currentText(); }
+
+int General::selectedPortNumber() const {
+  const QString e = selectedPortEntry();
+  if (e.size() <= 3)
+    return 0;
+  bool ok = false;
+  const int n = e.mid(3).trimmed().toInt(&ok);
+  return ok && n > 0 && n <= 32767 ? n : 0;
+}
+
+Progress General::progress() {
+  Progress p;
+  QPointer<QProgressBar> bar = PBar;
+  p.setMax = [bar](int m) {
+    if (bar)
+      bar->setMaximum(std::max(m, 0));
+  };
+  p.setValue = [bar](int v) {
+    if (bar)
+      bar->setValue(std::clamp(v, bar->minimum(), bar->maximum()));
+  };
+  return p;
+}
+
+// The wait pointer shows while a request waits for its tick.
+void General::updatePointer() {
+  const bool want = StartStopRequest || ReadRequest || WriteRequest;
+  if (want && !pointerShown_)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else if (!want && pointerShown_)
+    QApplication::restoreOverrideCursor();
+  pointerShown_ = want;
+}
+
+void General::IniCom_Click() {
+  StartStopRequest = true;
+  updatePointer();
+}
+
+void General::Leer_Click() {
+  ReadRequest = true;
+  updatePointer();
+}
+
+void General::Escribir_Click() {
+  WriteRequest = true;
+  updatePointer();
+}
+
+void General::ModemCheck_Click() { CallNum->setEnabled(ModemCheck->isChecked()); }
+
+void General::SearchBut_Click() {
+  if (app().CommStarted)
+    return;
+  SearchBut->setEnabled(false);
+  Puerto->clear();
+  for (const QString &entry : comms().ScanPorts()) {
+    Puerto->addItem(entry);
+    // The entry names a number; the tip tells which device stands behind it.
+    const int n = entry.mid(3).trimmed().toInt();
+    Puerto->setItemData(Puerto->count() - 1, CommPort::devicePath(n), Qt::ToolTipRole);
+  }
+  if (Puerto->count() > 0)
+    Puerto->setCurrentIndex(0);
+  Puerto->setToolTip(Puerto->currentIndex() >= 0 ? Puerto->currentData(Qt::ToolTipRole).toString() : QString());
+  SearchBut->setEnabled(true);
+}
+
+void General::setConnectedState(bool open) {
+  if (open) {
+    ComStat->setText(T(QStringLiteral("Comunicacion iniciada")));
+    IniCom->setText(T(QStringLiteral("Cerrar comunicacion")));
+  } else {
+    ComStat->setText(T(QStringLiteral("Comunicacion no iniciada")));
+    IniCom->setText(T(QStringLiteral("Iniciar comunicacion")));
+  }
+  Leer->setEnabled(open);
+  Escribir->setEnabled(open);
+}
+
+void General::offerClockSync() {
+  const QDateTime unit = app().DeviceRTC;
+  if (!unit.isValid())
+    return;
+  const qint64 diff = std::llabs(unit.secsTo(QDateTime::currentDateTime()));
+  if (diff <= 600)
+    return;
+  if (MsgBox(T(QStringLiteral("Parece que la hora del dispositivo no esta sincronizada, desea sincronizarlo con la "
+                              "hora del PC?")),
+             MsgButtons::YesNo) == MsgResult::Yes)
+    comms().WriteDeviceRTC();
+}
+
+void General::TimerComms_Timer() {
+  // Operations pump events, so this tick can come round again while an earlier
+  // one is still inside an operation or the clock question: that earlier tick
+  // owns the requests it is carrying out.
+  if (ticking_)
+    return;
+  ticking_ = true;
+  QPointer<General> self(this);
+  struct Reset {
+    QPointer<General> page;
+    ~Reset() {
+      if (page)
+        page->ticking_ = false;
+    }
+  } reset{self};
+  AppState &a = app();
+  Comms &link = comms();
+
+  // 1. A start request clears a busy flag that an interrupted operation left set.
+  if (StartStopRequest && !a.CommStarted)
+    link.CommsBusy = false;
+
+  // 2. Start or stop.
+  if (!link.CommsBusy && StartStopRequest) {
+    bool state;
+    if (a.CommStarted) {
+      link.CloseComs(ModemCheck->isChecked());
+      state = false;
+    } else {
+      ComStat->setText(T(QStringLiteral("Detectando ")) + a.ProductName + QStringLiteral("..."));
+      const QString addres = ModemCheck->isChecked() ? CallNum->text() : QString();
+      state = link.StartComs(qint16(selectedPortNumber()), addres);
+      if (!self)
+        return;
+    }
+    a.CommStarted = state;
+    if (state) {
+      link.ReadInfo();
+      link.ReadTotalCount();
+      link.ReadIOParameter();
+      // The clock question only ever compares a clock read in this connection.
+      const QDateTime before = a.DeviceRTC;
+      a.DeviceRTC = QDateTime();
+      link.ReadDeviceRTC();
+      if (!self)
+        return;
+      if (a.DeviceRTC.isValid())
+        offerClockSync();
+      else
+        a.DeviceRTC = before;
+      if (!self)
+        return;
+    }
+    setConnectedState(state);
+    // A transfer asked for before a stop cannot be carried out any more.
+    if (!state)
+      ReadRequest = WriteRequest = false;
+    StartStopRequest = false;
+    updatePointer();
+  }
+
+  // 3. Transfers and the information read while the page is the active one.
+  if (a.CommStarted && active_) {
+    if (WriteRequest) {
+      setEnabled(false);
+      Leer->setEnabled(false);
+      Escribir->setEnabled(false);
+      ComStat->setText(T(QStringLiteral("Escribiendo configuracion...")));
+      const bool ok = link.WriteConf(progress());
+      if (!self)
+        return;
+      ComStat->setText(ok ? T(QStringLiteral("Configuracion escrita con exito")) : T(QStringLiteral("Error!")));
+      Leer->setEnabled(true);
+      Escribir->setEnabled(true);
+      setEnabled(true);
+      WriteRequest = false;
+      updatePointer();
+    }
+    if (ReadRequest) {
+      setEnabled(false);
+      Leer->setEnabled(false);
+      Escribir->setEnabled(false);
+      ComStat->setText(T(QStringLiteral("Descargando configuracion...")));
+      const bool ok = link.ReadConf(progress());
+      if (!self)
+        return;
+      ComStat->setText(ok ? T(QStringLiteral("Configuracion descargada con exito")) : T(QStringLiteral("Error!")));
+      Leer->setEnabled(true);
+      Escribir->setEnabled(true);
+      setEnabled(true);
+      ReadRequest = false;
+      updatePointer();
+    }
+    link.ReadInfo();
+  }
+}

@@ -1,0 +1,136 @@
+// The general page: the unit's general settings and authorised telephones,
+// the device information panel, the configuration-file toolbar, and the
+// connection driver: the only place that opens and closes the link and starts
+// a configuration download or upload.
+#pragma once
+
+#include "shell/ConfigPage.h"
+
+#include <QString>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QToolBar;
+struct Progress;
+
+class General final : public ConfigPage {
+  Q_OBJECT
+public:
+  explicit General(QWidget *parent = nullptr);
+  ~General() override;
+
+  // The main window's whole-file operations, run by the toolbar after its file
+  // dialog has set ConfFile. The restore hook returns whether the file was
+  // taken (it shows its own messages).
+  static void setFileHooks(std::function<void()> saveConf, std::function<bool()> restoreConf);
+
+  // Public operations other windows call.
+  void LoadMaskSelection();
+  void CSMCheck();
+  // Asks for a start (no connection open) or a stop; the next idle tick of the
+  // connection driver carries it out.
+  void IniCom_Click();
+  // The selected entry of the port list ("COM 3"), empty when none; the main
+  // window stores it at shut-down.
+  QString selectedPortEntry() const;
+  // The number after "COM" of the selected entry, 0 when there is none.
+  int selectedPortNumber() const;
+  // The progress of downloads and uploads, bound to PBar.
+  Progress progress();
+
+  // The page's timers; public so that tests can run a tick without waiting.
+  void Timer1_Timer();
+  void TimerComms_Timer();
+
+  // The file dialogs behind the toolbar buttons.
+  void OpenConfFile();
+  void SaveConfFileAs();
+
+  bool isActivePage() const { return active_; }
+
+protected:
+  void doLoadText() override;
+  void doClear() override;
+  void doLoadData() override;
+  void doStoreData() override;
+  void doSaveConf() override;
+  bool doRestoreConf(QString *failedEntry) override;
+  // The 500 ms timer stores twice a second; leaving the page does not.
+  bool storesOnHide() const override { return false; }
+
+  void showEvent(QShowEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
+
+private:
+  void buildForm();
+  void showInfo();
+  void Toolbar_ButtonClick(const QString &key);
+  void Anadir_Click();
+  void Borrar_Click();
+  void ListaTlf_DblClick();
+  void CheckMask_Click();
+  void ModemCheck_Click();
+  void SearchBut_Click();
+  void Leer_Click();
+  void Escribir_Click();
+  void selectCsm(QRadioButton *option);
+  void resetEditor();
+  void updatePointer();
+  void setConnectedState(bool open);
+  void offerClockSync();
+
+  // Settings.
+  QLineEdit *NameBox = nullptr, *SMSCBox = nullptr, *RENVT = nullptr, *RENVN = nullptr, *PTLF = nullptr,
+            *RestoreText = nullptr;
+  QRadioButton *CSMAmen = nullptr, *CSMMovi = nullptr, *CSMVoda = nullptr, *CSMOtro = nullptr;
+  QGroupBox *FrameNombre = nullptr, *FrameCSM = nullptr, *FrameReenv = nullptr, *FrameTRenv = nullptr,
+            *FrameOwn = nullptr, *FrameRest = nullptr, *FrameInfo = nullptr, *FramePort = nullptr,
+            *FrameTelefonos = nullptr, *FrameMask = nullptr;
+  QLabel *Titulo = nullptr, *Label3 = nullptr, *Warning = nullptr, *WarningText = nullptr;
+
+  // Telephones.
+  QLineEdit *NewTlf = nullptr;
+  QComboBox *PrioBox = nullptr, *Privilegios = nullptr;
+  QCheckBox *CheckMask = nullptr;
+  QRadioButton *MaskInclude = nullptr, *MaskExclude = nullptr;
+  QListWidget *MaskSelection = nullptr, *ListaTlf = nullptr;
+  QPushButton *Anadir = nullptr, *Borrar = nullptr;
+  QLabel *Label8 = nullptr, *Label10 = nullptr, *Label11 = nullptr, *Label13 = nullptr;
+
+  // Connection.
+  QComboBox *Puerto = nullptr;
+  QPushButton *SearchBut = nullptr, *IniCom = nullptr, *Leer = nullptr, *Escribir = nullptr;
+  QCheckBox *ModemCheck = nullptr;
+  QLineEdit *CallNum = nullptr;
+  QLabel *ComStat = nullptr;
+  QProgressBar *PBar = nullptr;
+
+  // Device information.
+  QLabel *FirmText = nullptr, *SerialText = nullptr, *VBatText = nullptr, *Label9 = nullptr, *MaxHText = nullptr,
+         *UsedHText = nullptr;
+  QProgressBar *RSSIBar = nullptr;
+  QLabel *Label1 = nullptr, *Label2 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr,
+         *Label7 = nullptr;
+
+  QToolBar *Toolbar = nullptr;
+  QAction *actAbrir = nullptr, *actGuardar = nullptr, *actIdioma = nullptr;
+  QTimer *Timer1 = nullptr, *TimerComms = nullptr;
+
+  // Connection driver state.
+  bool StartStopRequest = false;
+  bool ReadRequest = false;
+  bool WriteRequest = false;
+  bool active_ = false;
+  bool ticking_ = false;
+  bool pointerShown_ = false;
+};
