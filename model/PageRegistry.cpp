@@ -11,8 +11,16 @@ std::map<QString, PageRegistry::Factory> &PageRegistry::factories() {
 }
 
 bool PageRegistry::registerFactory(const QString &name, Factory factory) {
-  factories()[name] = std::move(factory);
+  if (factory)
+    factories()[name] = std::move(factory);
+  else
+    factories().erase(name);
   return true;
+}
+
+PageRegistry::Factory PageRegistry::factoryOf(const QString &name) {
+  auto it = factories().find(name);
+  return it == factories().end() ? Factory() : it->second;
 }
 
 bool PageRegistry::isRegistered(const QString &name) const { return factories().count(name) > 0; }

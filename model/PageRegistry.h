@@ -48,8 +48,12 @@ public:
 
   static PageRegistry &instance();
 
-  // Called from a static object of each page's source file.
+  // Called from a static object of each page's source file. An empty factory
+  // takes the name out again.
   static bool registerFactory(const QString &name, Factory factory);
+  // The factory registered under `name`, empty when none (tests put stand-in
+  // pages in place of the real ones and back).
+  static Factory factoryOf(const QString &name);
 
   bool isRegistered(const QString &name) const;
   // The window, created on first use; nullptr when no such page is built.
