@@ -1,0 +1,119 @@
+#include "model/Ini.h"
+
+#include "platform/core/IniFile.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QHash>
+#include <memory>
+
+namespace {
+
+// The open batches by file. Nested batches of one file share the text.
+struct BatchState {
+  IniFile ini;
+  bool dirty = false;
+  bool unreadable = false; // the file exists but could not be read
+  QString loadError;
+  int refs = 0;
+};
+QHash<QString, std::shared_ptr<BatchState>> &batches() {
+  static QHash<QString, std::shared_ptr<BatchState>> b;
+  return b;
+}
+
+QString batchKey(const QString &file) { return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(); }
+
+BatchState *activeBatch(const QString &file) {
+  if (batches().isEmpty() || file.isEmpty())
+    return nullptr;
+  const auto it = batches().constFind(batchKey(file));
+  return it == batches().constEnd() ? nullptr : it.value().get();
+}
+
+} // namespace
+
+void WriteIni(const QString &value, const QString &section, const QString &key, const QString &file) {
+  PutIniString(section, key, value, file);
+}
+
+QString ReadIni(const QString &section, const QString &key, const QString &file) {
+  return GetIniString(section, key, file);
+}
+
+void PutIniString(const QString &section, const QString &key, const QString &value, const QString &file) {
+  if (file.isEmpty())
+    return;
+  if (BatchState *b = activeBatch(file)) {
+    b->ini.write(section, key, value);
+    b->dirty = true;
+    return;
+  }
+  // One entry on its own: read, change, write back. A file that exists but
+  // cannot be read is not replaced by one that holds only this entry. Values
+  // are never logged: some are passwords.
+  IniFile ini;
+  QString error;
+  if (ini.load(file, &error) == IniFile::LoadResult::Unreadable) {
+    qWarning().noquote() << "entry" << section << key << "not written:" << error;
+    return;
+  }
+  ini.write(section, key, value);
+  if (!ini.save(file, &error))
+    qWarning().noquote() << "entry" << section << key << "not written:" << error;
+}
+
+QString GetIniString(const QString &section, const QString &key, const QString &file) {
+  if (file.isEmpty())
+    return {};
+  if (const BatchState *b = activeBatch(file))
+    return b->ini.read(section, key);
+  IniFile ini;
+  ini.load(file);
+  return ini.read(section, key);
+}
+
+IniBatch::IniBatch(const QString &file) : file_(batchKey(file)) {
+  if (file_.isEmpty())
+    return;
+  auto &slot = batches()[file_];
+  if (!slot) {
+    slot = std::make_shared<BatchState>();
+    slot->unreadable = slot->ini.load(file_, &slot->loadError) == IniFile::LoadResult::Unreadable;
+  }
+  ++slot->refs;
+}
+
+IniBatch::~IniBatch() {
+  if (file_.isEmpty())
+    return;
+  const auto it = batches().find(file_);
+  if (it != batches().end() && --it.value()->refs <= 0)
+    batches().erase(it);
+}
+
+bool IniBatch::commit() {
+  error_.clear();
+  if (file_.isEmpty()) {
+    error_ = QStringLiteral("No se ha indicado el archivo");
+    return false;
+  }
+  const auto it = batches().constFind(file_);
+  if (it == batches().constEnd())
+    return true;
+  BatchState &b = *it.value();
+  if (!b.dirty)
+    return true;
+  // Writing over a file that could not be read would lose whatever it holds
+  // beyond the entries of this batch.
+  if (b.unreadable) {
+    error_ = b.loadError;
+    return false;
+  }
+  if (!b.ini.save(file_, &error_))
+    return false;
+  b.dirty = false;
+  return true;
+}
+
+QString IniBatch::errorText() const { return error_; }
