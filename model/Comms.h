@@ -70,6 +70,34 @@ public:
   CommPort &LocalCom();
   qint32 defTimeOut() const { return DefTimeOut; }
 
+  // Reply parsers: each takes the reply in RxBuf into the data model when it
+  // carries the expected reply code, skipping every field that does not fit
+  // its target. Used by the operations below and driven directly by the
+  // fuzzer.
+  // One device-information line ("#BB" & line number & key,value); accepted
+  // lines advance LineCnt.
+  bool ParseInfoLine();
+  enum class Reply {
+    TotalCount,  // "#DF" -> TotalCount
+    DeviceRTC,   // "#A2" -> DeviceRTC
+    ProbeNames,  // "#CA"
+    CountNames,  // "#D9"
+    FlowNames,   // "#D8"
+    AnalogNames, // "#DA"
+    MathNames,   // "#D5"
+    Counts,      // "#DF" -> RtCount
+    Flows,       // "#DD"
+    States,      // "#DC"
+    MathValues,  // "#D6"
+    MathRegs,    // "#D7"
+    Probes,      // "#C9"
+  };
+  static constexpr int ReplyKinds = int(Reply::Probes) + 1;
+  bool StoreReply(Reply kind);
+  // The unit's "#B1" checksum reply against the program's CRC, both taken as
+  // 16-bit values.
+  static bool VoiceCRCMatches(const QString &reply, qint32 crc);
+
 signals:
   // Device information was read (the general page shows it).
   void infoChanged();
@@ -80,7 +108,47 @@ protected:
   qint32 DefTimeOut = 0;
   qint16 LineCnt = 0;
   qint16 RxLineCnt = 0;
+  // Sends TxBuf as the next numbered configuration line ("#45" & LineCnt in
+  // three digits & TxBuf), once, then waits 10 ms (FeatFastAck) or 200 ms for
+  // a reply. False (rejected) only when the reply holds "#BA0", or when the
+  // port is closed.
   bool SendConfLine(const Progress &progress);
+
+  // Holds CommsBusy for one command operation and clears it on every way out.
+  // False when the link was already busy (the operation returns at once).
+  class Busy {
+  public:
+    explicit Busy(Comms &c) : c_(c), owned_(!c.CommsBusy) { c_.CommsBusy = true; }
+    ~Busy() {
+      if (owned_)
+        c_.CommsBusy = false;
+    }
+    explicit operator bool() const { return owned_; }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+  private:
+    Comms &c_;
+    bool owned_;
+  };
+
+  bool portOpen() const;
+  // TxSer / RxSer for command operations: on a closed port (or one lost
+  // mid-way) RxBuf becomes "" so that an older reply is never taken as the
+  // answer to this command.
+  void TxFresh(const QString &text, qint32 timeOut);
+  bool RxFresh(qint32 timeOut);
+  // Reads the reply to the command that closes a run of configuration lines
+  // ("#46"): acknowledgements "#BA1" of the last lines that arrive late are
+  // passed over within the same deadline; anything else (a late "#BA0"
+  // included) is left in RxBuf for the caller to judge.
+  bool RxAfterLines(qint32 timeOut);
+
+private:
+  CommPort *port_ = nullptr;
+  class LinkWait;
+  void onComm();
+  bool readFrame(qint32 timeOut);
 };
 
 // The one link of the program.

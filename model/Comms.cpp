@@ -1,0 +1,391 @@
+#include "model/Comms.h"
+
+#include "model/Dialogs.h"
+#include "model/Frame.h"
+#include "model/Model.h"
+#include "model/PWForm.h"
+#include "model/Shared.h"
+#include "platform/core/Ansi.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+// A frame already under way when its wait ends is let finish as long as its
+// bytes keep coming (at 9600 baud one byte takes about 1 ms), so that a reply
+// cut by a short wait is neither lost nor half taken.
+constexpr int FrameGapMs = 20;
+// Longest a write may take to leave the PC before it counts as stalled.
+int writeBudget(qsizetype bytes) { return 2000 + int(bytes) * 2; }
+} // namespace
+
+// One wait of the link: a local event loop woken by incoming data, the loss of
+// the link or its own deadline. Every wait owns its deadline, so a wait started
+// from an event handled inside another one leaves the outer deadline alone.
+class Comms::LinkWait {
+public:
+  LinkWait(CommPort &port, qint32 ms, bool wakeOnData) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, &loop_, [this] {
+      expired_ = true;
+      loop_.quit();
+    });
+    if (wakeOnData)
+      QObject::connect(&port, &CommPort::dataArrived, &loop_, &QEventLoop::quit);
+    QObject::connect(&port, &CommPort::linkLost, &loop_, &QEventLoop::quit);
+    restart(ms);
+  }
+  void restart(qint32 ms) {
+    expired_ = ms <= 0;
+    if (!expired_)
+      timer_.start(ms);
+    else
+      timer_.stop();
+  }
+  bool expired() const { return expired_; }
+  // Returns when something happened (data, link lost) or the deadline passed.
+  void wait() {
+    if (!expired_)
+      loop_.exec();
+  }
+
+private:
+  QEventLoop loop_;
+  QTimer timer_;
+  bool expired_ = false;
+};
+
+Comms::Comms(QObject *parent) : QObject(parent), port_(new CommPort(this)) {
+  connect(port_, &CommPort::OnComm, this, &Comms::onComm);
+}
+
+Comms::~Comms() = default;
+
+CommPort &Comms::LocalCom() { return *port_; }
+
+bool Comms::portOpen() const { return port_->PortOpen(); }
+
+void Comms::onComm() {
+  if (port_->CommEvent() == CommPort::EvCD && !port_->CDHolding()) {
+    // Shown as the unit's firmware texts are: untranslated.
+    MsgBox(QStringLiteral("Se corto la comunicacion"));
+    emit carrierLost();
+  }
+}
+
+// ---- Port ------------------------------------------------------------------
+
+QStringList Comms::ScanPorts() {
+  QStringList found;
+  // Trying numbers would drop an open connection; the page asks only while
+  // none is open.
+  if (port_->PortOpen())
+    return found;
+  for (int n = 1; n <= 256; ++n) {
+    if (CommPort::devicePath(n).isEmpty())
+      continue;
+    port_->setCommPort(n);
+    if (!port_->setPortOpen(true))
+      continue;
+    port_->setPortOpen(false);
+    found << QStringLiteral("COM") + StrNum(n);
+  }
+  return found;
+}
+
+bool Comms::StartComs(qint16 port, const QString &addres) {
+  if (port_->PortOpen())
+    port_->setPortOpen(false);
+  port_->setCommPort(port);
+  port_->Settings = QStringLiteral("9600,N,8,1");
+  port_->InputLen = 1;
+  port_->InBufferSize = 8192;
+  port_->Handshaking = CommPort::HandshakeRtsCts;
+  port_->RTSEnable = false;
+  port_->DTREnable = true;
+  if (!port_->setPortOpen(true)) {
+    MsgBox(port_->errorText(), MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+  }
+
+  if (!addres.isEmpty()) {
+    DefTimeOut = 10000;
+    for (const char *at : {"ATE0", "AT\\Q3", "AT\\N5", "AT+IFC=2,2"})
+      TxGsm(QString::fromLatin1(at), 1000);
+    TxGsm(QStringLiteral("ATD") + addres, DefTimeOut + 30000);
+    if (!portOpen() || !RxBuf.startsWith(QLatin1String("CONNECT"))) {
+      port_->setPortOpen(false);
+      return false;
+    }
+    for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
+      PassWord.clear();
+      PWForm().Show(*this);
+      if (PassWord.isEmpty())
+        continue;
+      TxFresh(QStringLiteral("#11") + PassWord, DefTimeOut);
+      // The code is not kept once it has gone out.
+      PassWord.clear();
+      if (RxBuf == QLatin1String("#PassWord=1"))
+        break;
+    }
+  } else {
+    DefTimeOut = 5000;
+    while (RxSer(1000)) {
+    }
+  }
+
+  TxFresh(QStringLiteral("#40"), DefTimeOut);
+  if (RxBuf.startsWith(QLatin1String("#BF"))) {
+    CommsBusy = false;
+    return true;
+  }
+  port_->setPortOpen(false);
+  return false;
+}
+
+void Comms::CloseComs(bool modem) {
+  // Hanging up a line that is already gone only costs time.
+  if (modem && port_->PortOpen()) {
+    Delay(1000);
+    port_->Output(QStringLiteral("+"));
+    Delay(200);
+    port_->Output(QStringLiteral("+"));
+    Delay(200);
+    port_->Output(QStringLiteral("+"));
+    Delay(1000);
+    TxGsm(QStringLiteral("ATH"), 5000);
+  }
+  port_->setPortOpen(false);
+}
+
+// ---- Plain exchange --------------------------------------------------------
+
+void Comms::TxSer(const QString &text, qint32 timeOut) {
+  if (!port_->PortOpen())
+    return;
+  QByteArray frame = BuildFrame(text);
+  frame += '\r';
+  auto send = [&] {
+    if (port_->OutputBytes(frame))
+      port_->waitAllWritten(writeBudget(frame.size()));
+  };
+  if (timeOut < 1) {
+    send();
+    return;
+  }
+  while (RxSer(100)) {
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!port_->PortOpen()) {
+      RxBuf.clear();
+      return;
+    }
+    send();
+    if (RxSer(timeOut))
+      return;
+  }
+  RxBuf.clear();
+}
+
+bool Comms::RxSer(qint32 timeOut) {
+  if (!port_->PortOpen())
+    return false;
+  return readFrame(timeOut);
+}
+
+bool Comms::readFrame(qint32 timeOut) {
+  FrameReceiver rx;
+  LinkWait w(*port_, timeOut, true);
+  bool inGrace = false;
+  for (;;) {
+    bool got = false;
+    while (port_->InBufferCount() > 0) {
+      const QByteArray b = port_->InputBytes(1);
+      if (b.isEmpty())
+        break;
+      got = true;
+      switch (rx.feed(b[0])) {
+      case FrameReceiver::Step::Valid:
+        RxBuf = rx.text();
+        return true;
+      case FrameReceiver::Step::Invalid:
+        RxBuf.clear();
+        return false;
+      default:
+        break;
+      }
+    }
+    if (!port_->PortOpen())
+      break;
+    if (inGrace && got)
+      w.restart(FrameGapMs);
+    if (w.expired()) {
+      if (!rx.collecting() || inGrace)
+        break;
+      inGrace = true;
+      w.restart(FrameGapMs);
+    }
+    w.wait();
+  }
+  RxBuf.clear();
+  return false;
+}
+
+void Comms::TxGsm(const QString &text, qint32 timeOut) {
+  if (!port_->PortOpen())
+    return;
+  while (RxGsm(100)) {
+  }
+  const QByteArray line = StringToAnsi(text) + '\r';
+  for (int i = 0; i < 4; ++i) {
+    if (!port_->PortOpen())
+      return;
+    if (port_->OutputBytes(line))
+      port_->waitAllWritten(writeBudget(line.size()));
+    if (timeOut == 0)
+      return;
+    if (RxGsm(timeOut) && RxBuf != QLatin1String("+CME ERROR: 515"))
+      return;
+  }
+}
+
+bool Comms::RxGsm(qint32 timeOut) {
+  if (!port_->PortOpen())
+    return false;
+  LinkWait w(*port_, timeOut, true);
+  QByteArray line;
+  bool started = false;
+  for (;;) {
+    while (port_->InBufferCount() > 0) {
+      const QByteArray b = port_->InputBytes(1);
+      if (b.isEmpty())
+        break;
+      const auto c = static_cast<unsigned char>(b[0]);
+      if (!started) {
+        if (c < 33 || c > 126)
+          continue;
+        started = true;
+        line += char(c);
+        continue;
+      }
+      if (c == '\r') {
+        RxBuf = AnsiToString(line);
+        return true;
+      }
+      if (line.size() < FrameReceiver::MaxLength)
+        line += char(c);
+    }
+    if (!port_->PortOpen() || w.expired())
+      break;
+    w.wait();
+  }
+  RxBuf.clear();
+  return false;
+}
+
+QString Comms::GetChar(qint32 timeOut) {
+  LinkWait w(*port_, timeOut, true);
+  for (;;) {
+    if (port_->InBufferCount() > 0) {
+      const QByteArray b = port_->InputBytes(1);
+      if (!b.isEmpty())
+        return AnsiToString(b);
+    }
+    if (!port_->PortOpen() || w.expired())
+      return QString();
+    w.wait();
+  }
+}
+
+void Comms::Delay(qint32 timeOut) {
+  LinkWait w(*port_, timeOut, false);
+  while (!w.expired())
+    w.wait();
+}
+
+QString Comms::GetField(qint16 field) const {
+  qsizetype start = 0;
+  for (int n = 1; n < field; ++n) {
+    const qsizetype comma = RxBuf.indexOf(QLatin1Char(','), start);
+    if (comma < 0)
+      return QString();
+    start = comma + 1;
+  }
+  const qsizetype end = RxBuf.indexOf(QLatin1Char(','), start);
+  return RxBuf.mid(start, end < 0 ? -1 : end - start);
+}
+
+QString Comms::GetField1(qint16 field) const {
+  qsizetype start = 0;
+  for (int n = 1; n < field; ++n) {
+    const qsizetype brace = RxBuf.indexOf(QLatin1Char('{'), start);
+    if (brace < 0)
+      return QString();
+    start = brace + 1;
+  }
+  const qsizetype end = RxBuf.indexOf(QLatin1Char('}'), start);
+  return RxBuf.mid(start, end < 0 ? -1 : end - start);
+}
+
+// ---- Helpers of the command operations -------------------------------------
+
+void Comms::TxFresh(const QString &text, qint32 timeOut) {
+  if (!port_->PortOpen()) {
+    RxBuf.clear();
+    return;
+  }
+  TxSer(text, timeOut);
+  if (timeOut >= 1 && !port_->PortOpen())
+    RxBuf.clear();
+}
+
+bool Comms::RxFresh(qint32 timeOut) {
+  if (RxSer(timeOut))
+    return true;
+  RxBuf.clear();
+  return false;
+}
+
+bool Comms::RxAfterLines(qint32 timeOut) {
+  if (!port_->PortOpen()) {
+    RxBuf.clear();
+    return false;
+  }
+  QDeadlineTimer deadline(timeOut, Qt::PreciseTimer);
+  for (;;) {
+    const qint64 left = deadline.remainingTime();
+    if (left <= 0 || !readFrame(qint32(left))) {
+      RxBuf.clear();
+      return false;
+    }
+    if (!RxBuf.startsWith(QLatin1String("#BA1")))
+      return true;
+  }
+}
+
+bool Comms::SendConfLine(const Progress &progress) {
+  if (!port_->PortOpen()) {
+    RxBuf.clear();
+    return false;
+  }
+  TxSer(QStringLiteral("#45") + QString::number(LineCnt).rightJustified(3, QLatin1Char('0')) + TxBuf, 0);
+  ++LineCnt;
+  progress.value(LineCnt);
+  RxFresh((app().Features & FeatFastAck) ? 10 : 200);
+  if (!port_->PortOpen())
+    return false;
+  return !RxBuf.contains(QLatin1String("#BA0"));
+}
+
+// ---- The one link ----------------------------------------------------------
+
+Comms &comms() {
+  static QPointer<Comms> link;
+  if (!link)
+    link = new Comms(QCoreApplication::instance());
+  return *link;
+}
