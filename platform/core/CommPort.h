@@ -3,20 +3,23 @@
 //
 // Port numbers map to devices through a per-user port map (lines
 // "<number>=<device path>", in the file named by OSTREL_PORT_MAP, else
-// "portmap.txt" beside the per-user settings); unmapped numbers follow
-// COM1-32 = /dev/ttyS0-31, COM33-64 = /dev/ttyUSB0-31, COM65-96 = /dev/ttyACM0-31.
+// "portmap.txt" in the folder of the per-user settings, i.e. beside
+// QSettings(IniFormat, UserScope, "Corvane", ...): ~/.config/Corvane/portmap.txt
+// on Linux); unmapped numbers follow COM1-32 = /dev/ttyS0-31,
+// COM33-64 = /dev/ttyUSB0-31, COM65-96 = /dev/ttyACM0-31; higher numbers have
+// no device.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QSerialPort;
+class QTimer;
 
 // Where the modem-line states come from. A pseudo-terminal has no modem lines,
-// so tests install their own source.
+// so tests (and the simulated unit) install their own source.
 class LineStateSource {
 public:
   virtual ~LineStateSource() = default;
@@ -28,7 +31,7 @@ class CommPort : public QObject {
   Q_OBJECT
 public:
   enum CommEventCode { EvCD = 5 };
-  enum Handshake { HandshakeNone = 0, HandshakeXonXoff = 1, HandshakeRtsCts = 2 };
+  enum Handshake { HandshakeNone = 0, HandshakeXonXoff = 1, HandshakeRtsCts = 2, HandshakeRtsXonXoff = 3 };
 
   explicit CommPort(QObject *parent = nullptr);
   ~CommPort() override;
@@ -46,10 +49,13 @@ public:
   int commPort() const { return CommPort_; }
 
   // PortOpen = true / false. Opening fails with errorText() set to a clear
-  // sentence (permission: the dialout group; busy; missing device).
+  // sentence (permission: the dialout group; busy; missing device; bad
+  // settings). Closing always succeeds.
   bool setPortOpen(bool open);
   bool PortOpen() const;
   QString errorText() const { return error_; }
+  // The device the port was opened on (or would be opened on).
+  QString deviceName() const;
 
   int InBufferCount() const;
   // Up to InputLen characters (all when InputLen is 0), Windows-1252 decoded.
@@ -58,19 +64,39 @@ public:
   // Queues text (Windows-1252 encoded). Returns false when the port is closed.
   bool Output(const QString &text);
   bool OutputBytes(const QByteArray &bytes);
-  // Waits (event-driven) until every queued byte has left, at most timeoutMs.
+  // Bytes queued on the PC side that have not yet been handed to the device.
+  int OutBufferCount() const;
+  // Waits (local event loop woken by written bytes, a write failure, the loss
+  // of the link or the deadline) until every queued byte has left, at most
+  // timeoutMs. False when bytes are still queued, the write failed or the
+  // port is closed.
   bool waitAllWritten(int timeoutMs);
 
   int CommEvent() const { return commEvent_; }
   bool CDHolding();
+  // Clear to send as the line source reports it (true when it cannot be read).
+  bool CTSHolding();
 
-  // The device behind a port number, and the map file in use.
+  // The device behind a port number ("" when there is none), and the map
+  // file in use.
   static QString devicePath(int portNumber);
   static QString portMapFile();
 
   // Replaces where carrier detect and CTS come from (not owned; nullptr: the
-  // serial driver's own lines).
+  // serial driver's own lines). The caller removes it before deleting it.
   static void setLineStateSource(LineStateSource *src);
+  static LineStateSource *lineStateSource();
+
+  // Queued output that makes no progress for this long (CTS never raised, a
+  // stalled driver) is dropped and reported by writeFailed. Default 10000 ms.
+  static void setWriteTimeout(int ms);
+  static int writeTimeout();
+  // Interval of the carrier-detect poll while open. Default 200 ms.
+  static void setPollInterval(int ms);
+
+  // Windows-1252, the code page of everything on the wire.
+  static QByteArray encode1252(const QString &text);
+  static QString decode1252(const QByteArray &bytes);
 
 signals:
   void OnComm();
@@ -79,12 +105,30 @@ signals:
   // The link was lost (read or resource error: unplugged, pty closed); the port
   // has been closed. Emitted once per loss.
   void linkLost(const QString &why);
+  // Queued output could not leave within the write timeout and was dropped;
+  // the port stays open. errorText() holds the same sentence.
+  void writeFailed(const QString &why);
+  // Progress of the output queue (bytes handed to the device).
+  void bytesSent(qint64 n);
 
 private:
   std::unique_ptr<QSerialPort> port_;
   QString error_;
+  QString device_;
   int commEvent_ = 0;
   bool lastCd_ = false;
-  class QTimer *cdPoll_ = nullptr;
+  bool lost_ = false;
+  bool lineCall_ = false;     // a modem-line call is running: its errors are not link faults
+  QByteArray held_;           // output held back while CTS is low
+  QTimer *cdPoll_ = nullptr;
+  QTimer *stall_ = nullptr;
   void pollCarrier();
+  void onError(int error);
+  void onBytesWritten(qint64 n);
+  void loseLink(const QString &why);
+  void releaseHeld();
+  void armStall();
+  void writeStalled();
+  bool ctsBlocked();
+  bool applySettings(QString *why);
 };

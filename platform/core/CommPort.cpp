@@ -1,0 +1,435 @@
+#include "platform/core/CommPort.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTimer>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+LineStateSource *g_source = nullptr;
+int g_writeTimeout = 10000;
+int g_pollInterval = 200;
+
+// Windows-1252 code points of the bytes 0x80..0x9F; 0 marks the five bytes the
+// code page leaves undefined (they pass through as the C1 control of the same
+// number, as Windows does).
+const char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+struct PortSettings {
+  qint32 baud = 9600;
+  QSerialPort::Parity parity = QSerialPort::NoParity;
+  QSerialPort::DataBits data = QSerialPort::Data8;
+  QSerialPort::StopBits stop = QSerialPort::OneStop;
+};
+
+// "9600,N,8,1" as the classic control takes it.
+bool parseSettings(const QString &text, PortSettings &s) {
+  const QStringList f = text.split(',');
+  if (f.size() != 4)
+    return false;
+  bool ok = false;
+  const int baud = f[0].trimmed().toInt(&ok);
+  if (!ok || baud <= 0)
+    return false;
+  s.baud = baud;
+  const QString p = f[1].trimmed().toUpper();
+  if (p == "N") s.parity = QSerialPort::NoParity;
+  else if (p == "E") s.parity = QSerialPort::EvenParity;
+  else if (p == "O") s.parity = QSerialPort::OddParity;
+  else if (p == "M") s.parity = QSerialPort::MarkParity;
+  else if (p == "S") s.parity = QSerialPort::SpaceParity;
+  else return false;
+  const QString d = f[2].trimmed();
+  if (d == "5") s.data = QSerialPort::Data5;
+  else if (d == "6") s.data = QSerialPort::Data6;
+  else if (d == "7") s.data = QSerialPort::Data7;
+  else if (d == "8") s.data = QSerialPort::Data8;
+  else return false;
+  const QString st = f[3].trimmed();
+  if (st == "1") s.stop = QSerialPort::OneStop;
+  else if (st == "1.5") s.stop = QSerialPort::OneAndHalfStop;
+  else if (st == "2") s.stop = QSerialPort::TwoStop;
+  else return false;
+  return true;
+}
+
+} // namespace
+
+QByteArray CommPort::encode1252(const QString &text) {
+  QByteArray out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      out.append(char(u));
+      continue;
+    }
+    char b = '?';
+    for (int i = 0; i < 32; ++i) {
+      if (kHigh[i] == u || (kHigh[i] == 0 && u == 0x80 + i)) {
+        b = char(0x80 + i);
+        break;
+      }
+    }
+    out.append(b);
+  }
+  return out;
+}
+
+QString CommPort::decode1252(const QByteArray &bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x80 && b < 0xA0)
+      out.append(QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b)));
+    else
+      out.append(QChar(char16_t(b)));
+  }
+  return out;
+}
+
+CommPort::CommPort(QObject *parent) : QObject(parent) {
+  cdPoll_ = new QTimer(this);
+  cdPoll_->setInterval(g_pollInterval);
+  connect(cdPoll_, &QTimer::timeout, this, &CommPort::pollCarrier);
+  stall_ = new QTimer(this);
+  stall_->setSingleShot(true);
+  connect(stall_, &QTimer::timeout, this, &CommPort::writeStalled);
+}
+
+CommPort::~CommPort() {
+  if (port_ && port_->isOpen())
+    port_->close();
+}
+
+QString CommPort::portMapFile() {
+  const QByteArray env = qgetenv("OSTREL_PORT_MAP");
+  if (!env.isEmpty())
+    return QString::fromLocal8Bit(env);
+  // The folder of the per-user settings of the maker (the program's settings
+  // file lives there too).
+  const QSettings s(QSettings::IniFormat, QSettings::UserScope, "Corvane", "Ostrel");
+  return QFileInfo(s.fileName()).absolutePath() + "/portmap.txt";
+}
+
+QString CommPort::devicePath(int portNumber) {
+  QFile f(portMapFile());
+  if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    while (!f.atEnd()) {
+      const QString line = QString::fromLocal8Bit(f.readLine()).trimmed();
+      if (line.isEmpty() || line.startsWith('#') || line.startsWith(';'))
+        continue;
+      const int eq = line.indexOf('=');
+      if (eq <= 0)
+        continue;
+      bool ok = false;
+      const int n = line.left(eq).trimmed().toInt(&ok);
+      if (ok && n == portNumber)
+        return line.mid(eq + 1).trimmed();
+    }
+  }
+  if (portNumber >= 1 && portNumber <= 32)
+    return QString("/dev/ttyS%1").arg(portNumber - 1);
+  if (portNumber >= 33 && portNumber <= 64)
+    return QString("/dev/ttyUSB%1").arg(portNumber - 33);
+  if (portNumber >= 65 && portNumber <= 96)
+    return QString("/dev/ttyACM%1").arg(portNumber - 65);
+  return {};
+}
+
+void CommPort::setLineStateSource(LineStateSource *src) { g_source = src; }
+LineStateSource *CommPort::lineStateSource() { return g_source; }
+void CommPort::setWriteTimeout(int ms) { g_writeTimeout = qMax(1, ms); }
+int CommPort::writeTimeout() { return g_writeTimeout; }
+void CommPort::setPollInterval(int ms) { g_pollInterval = qMax(1, ms); }
+
+QString CommPort::deviceName() const {
+  return (port_ && port_->isOpen()) ? device_ : devicePath(CommPort_);
+}
+
+bool CommPort::PortOpen() const { return port_ && port_->isOpen(); }
+
+bool CommPort::applySettings(QString *why) {
+  PortSettings s;
+  if (!parseSettings(Settings, s)) {
+    *why = QString("Invalid port settings \"%1\" (expected e.g. \"9600,N,8,1\").").arg(Settings);
+    return false;
+  }
+  const bool ok = port_->setBaudRate(s.baud) && port_->setParity(s.parity) &&
+                  port_->setDataBits(s.data) && port_->setStopBits(s.stop);
+  if (!ok) {
+    *why = QString("The port %1 does not accept the settings \"%2\": %3.")
+               .arg(device_, Settings, port_->errorString());
+    return false;
+  }
+  QSerialPort::FlowControl fc = QSerialPort::NoFlowControl;
+  if (Handshaking == HandshakeXonXoff)
+    fc = QSerialPort::SoftwareControl;
+  else if (Handshaking == HandshakeRtsCts || Handshaking == HandshakeRtsXonXoff)
+    fc = QSerialPort::HardwareControl;
+  if (!port_->setFlowControl(fc)) {
+    *why = QString("The port %1 does not support the handshaking asked for: %2.")
+               .arg(device_, port_->errorString());
+    return false;
+  }
+  return true;
+}
+
+bool CommPort::setPortOpen(bool open) {
+  if (!open) {
+    cdPoll_->stop();
+    stall_->stop();
+    held_.clear();
+    if (port_ && port_->isOpen())
+      port_->close();
+    return true;
+  }
+  if (PortOpen())
+    return true;
+  error_.clear();
+  device_ = devicePath(CommPort_);
+  if (device_.isEmpty()) {
+    error_ = QString("COM %1 has no serial device (ports 1 to 96 only, or a line in %2).")
+                 .arg(CommPort_).arg(portMapFile());
+    return false;
+  }
+  const QFileInfo fi(device_);
+  if (!fi.exists()) {
+    error_ = QString("The serial device %1 (COM %2) does not exist: check that the cable or "
+                     "adapter is plugged in, or map the port number in %3.")
+                 .arg(device_).arg(CommPort_).arg(portMapFile());
+    return false;
+  }
+  const QByteArray dev = QFile::encodeName(device_);
+  if (::access(dev.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+    error_ = QString("Permission denied on %1 (COM %2): the user must be in the \"dialout\" group "
+                     "(sudo usermod -aG dialout $USER, then log in again).")
+                 .arg(device_).arg(CommPort_);
+    return false;
+  }
+
+  // A fresh port object per opening, so nothing of a lost link lingers.
+  port_ = std::make_unique<QSerialPort>();
+  port_->setPortName(device_);
+  port_->setReadBufferSize(InBufferSize > 0 ? InBufferSize : 0);
+  lost_ = false;
+  QSerialPort *p = port_.get();
+  connect(p, &QSerialPort::readyRead, this, &CommPort::dataArrived);
+  connect(p, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onError(int(e)); });
+  connect(p, &QSerialPort::bytesWritten, this, &CommPort::onBytesWritten);
+
+  if (!p->open(QIODevice::ReadWrite)) {
+    const auto e = p->error();
+    const QString sys = p->errorString();
+    if (e == QSerialPort::PermissionError)
+      error_ = QString("The serial device %1 (COM %2) is in use by another program (%3).")
+                   .arg(device_).arg(CommPort_).arg(sys);
+    else if (e == QSerialPort::DeviceNotFoundError)
+      error_ = QString("The serial device %1 (COM %2) does not exist.").arg(device_).arg(CommPort_);
+    else
+      error_ = QString("The serial device %1 (COM %2) cannot be opened: %3.").arg(device_).arg(CommPort_).arg(sys);
+    port_.reset();
+    return false;
+  }
+  QString why;
+  if (!applySettings(&why)) {
+    error_ = why;
+    p->close();
+    port_.reset();
+    return false;
+  }
+  // Modem lines: a device without them (a pseudo-terminal) refuses these
+  // calls, which is no fault of the link. With RTS/CTS handshaking the driver
+  // owns RTS.
+  lineCall_ = true;
+  p->setDataTerminalReady(DTREnable);
+  if (p->flowControl() != QSerialPort::HardwareControl)
+    p->setRequestToSend(RTSEnable);
+  p->clearError();
+  lineCall_ = false;
+
+  commEvent_ = 0;
+  lastCd_ = CDHolding();
+  cdPoll_->setInterval(g_pollInterval);
+  cdPoll_->start();
+  return true;
+}
+
+bool CommPort::CDHolding() {
+  if (g_source)
+    return g_source->carrierDetect();
+  if (!PortOpen())
+    return false;
+  lineCall_ = true;
+  const auto pins = port_->pinoutSignals();
+  port_->clearError();
+  lineCall_ = false;
+  return pins & QSerialPort::DataCarrierDetectSignal;
+}
+
+bool CommPort::CTSHolding() {
+  if (g_source)
+    return g_source->clearToSend();
+  if (!PortOpen())
+    return false;
+  lineCall_ = true;
+  const auto pins = port_->pinoutSignals();
+  const bool failed = port_->error() != QSerialPort::NoError;
+  port_->clearError();
+  lineCall_ = false;
+  return failed || (pins & QSerialPort::ClearToSendSignal);
+}
+
+bool CommPort::ctsBlocked() {
+  if (Handshaking != HandshakeRtsCts && Handshaking != HandshakeRtsXonXoff)
+    return false;
+  return !CTSHolding();
+}
+
+void CommPort::pollCarrier() {
+  if (!PortOpen()) {
+    cdPoll_->stop();
+    return;
+  }
+  if (!held_.isEmpty())
+    releaseHeld();
+  const bool cd = CDHolding();
+  if (cd != lastCd_) {
+    lastCd_ = cd;
+    commEvent_ = EvCD;
+    emit OnComm();
+  }
+}
+
+void CommPort::onError(int error) {
+  if (lineCall_ || lost_ || !port_)
+    return;
+  switch (error) {
+  case QSerialPort::ReadError:
+  case QSerialPort::ResourceError:
+  case QSerialPort::WriteError:
+    break;
+  default:
+    return;
+  }
+  lost_ = true;
+  const QString why = QString("The connection on %1 was lost (%2).").arg(device_, port_->errorString());
+  // Closing from inside the port's own notification is not safe, and until it
+  // is closed the port repeats the error on every turn of the loop: the flag
+  // above swallows those repeats, the queued call closes.
+  QMetaObject::invokeMethod(this, [this, why] { loseLink(why); }, Qt::QueuedConnection);
+}
+
+void CommPort::loseLink(const QString &why) {
+  if (!lost_)
+    return;
+  error_ = why;
+  setPortOpen(false);
+  emit linkLost(why);
+}
+
+int CommPort::InBufferCount() const { return PortOpen() ? int(port_->bytesAvailable()) : 0; }
+
+QByteArray CommPort::InputBytes(int max) {
+  if (!PortOpen())
+    return {};
+  return max <= 0 ? port_->readAll() : port_->read(max);
+}
+
+QString CommPort::Input() { return decode1252(InputBytes(InputLen)); }
+
+bool CommPort::Output(const QString &text) { return OutputBytes(encode1252(text)); }
+
+bool CommPort::OutputBytes(const QByteArray &bytes) {
+  if (!PortOpen())
+    return false;
+  if (bytes.isEmpty())
+    return true;
+  if (!held_.isEmpty() || ctsBlocked()) {
+    held_.append(bytes);
+    if (!stall_->isActive())
+      armStall();
+    return true;
+  }
+  if (port_->write(bytes) < 0)
+    return false;
+  if (!stall_->isActive())
+    armStall();
+  return true;
+}
+
+int CommPort::OutBufferCount() const {
+  return PortOpen() ? int(port_->bytesToWrite()) + int(held_.size()) : 0;
+}
+
+void CommPort::releaseHeld() {
+  if (held_.isEmpty() || ctsBlocked() || !PortOpen())
+    return;
+  const QByteArray out = std::exchange(held_, {});
+  port_->write(out);
+  armStall();
+}
+
+void CommPort::armStall() { stall_->start(g_writeTimeout); }
+
+void CommPort::onBytesWritten(qint64 n) {
+  if (OutBufferCount() > 0)
+    armStall();
+  else
+    stall_->stop();
+  emit bytesSent(n);
+}
+
+void CommPort::writeStalled() {
+  if (!PortOpen() || OutBufferCount() == 0)
+    return;
+  const bool cts = !held_.isEmpty();
+  held_.clear();
+  port_->clear(QSerialPort::Output);
+  error_ = cts ? QString("The data for %1 could not be sent within %2 ms: the unit does not raise "
+                         "CTS (clear to send). Check the cable and that the unit is on.")
+                     .arg(device_).arg(g_writeTimeout)
+               : QString("The data for %1 could not be sent within %2 ms: the port does not "
+                         "take it (flow control or driver stalled).")
+                     .arg(device_).arg(g_writeTimeout);
+  emit writeFailed(error_);
+}
+
+bool CommPort::waitAllWritten(int timeoutMs) {
+  if (!PortOpen())
+    return false;
+  if (OutBufferCount() == 0)
+    return true;
+  QEventLoop loop;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  bool failed = false;
+  connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(this, &CommPort::bytesSent, &loop, [&] {
+    if (OutBufferCount() == 0)
+      loop.quit();
+  });
+  connect(this, &CommPort::writeFailed, &loop, [&] {
+    failed = true;
+    loop.quit();
+  });
+  connect(this, &CommPort::linkLost, &loop, [&] {
+    failed = true;
+    loop.quit();
+  });
+  deadline.start(qMax(0, timeoutMs));
+  loop.exec();
+  return !failed && PortOpen() && OutBufferCount() == 0;
+}

@@ -1,0 +1,234 @@
+// The serial control over real pseudo-terminals, against the simulated unit.
+#include "platform/core/CommPort.h"
+#include "support/SimUnit.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// A port map in a temporary folder, named by OSTREL_PORT_MAP for this process.
+class PortMap {
+public:
+  PortMap() { qputenv("OSTREL_PORT_MAP", path().toLocal8Bit()); }
+  ~PortMap() { qunsetenv("OSTREL_PORT_MAP"); }
+  QString path() const { return dir_.filePath("portmap.txt"); }
+  void write(const QByteArray &text) {
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+
+private:
+  QTemporaryDir dir_;
+};
+
+// Reads whatever arrives until a CR ends a frame, or the time-out.
+QByteArray readFrame(CommPort &port, int timeoutMs = 2000) {
+  QByteArray got;
+  QDeadlineTimer deadline(timeoutMs);
+  while (!got.endsWith('\r') && !deadline.hasExpired()) {
+    if (port.InBufferCount() == 0) {
+      QSignalSpy spy(&port, &CommPort::dataArrived);
+      spy.wait(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    got += port.InputBytes(0);
+  }
+  return got;
+}
+
+class CommPortSim : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.ok());
+    map.write("7=" + sim.slavePath().toLocal8Bit() + "\n");
+    port.setCommPort(7);
+  }
+  void TearDown() override { CommPort::setLineStateSource(nullptr); }
+  PortMap map;
+  SimUnit sim;
+  CommPort port;
+};
+
+} // namespace
+
+TEST(CommPortNumbers, MapFileFirstThenFixedRanges) {
+  PortMap map;
+  map.write("# test map\n3 = /dev/pts/99\n\nbad line\n200=/dev/ttyXR0\n");
+  EXPECT_EQ(CommPort::portMapFile(), map.path());
+  struct Case { int n; const char *dev; } cases[] = {
+      {1, "/dev/ttyS0"},    {3, "/dev/pts/99"},   {32, "/dev/ttyS31"},   {33, "/dev/ttyUSB0"},
+      {64, "/dev/ttyUSB31"}, {65, "/dev/ttyACM0"}, {96, "/dev/ttyACM31"}, {97, ""},
+      {0, ""},              {200, "/dev/ttyXR0"}, {-1, ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(CommPort::devicePath(c.n), QString(c.dev)) << "COM " << c.n;
+}
+
+TEST(CommPortNumbers, WithoutEnvTheMapLivesBesideTheSettings) {
+  qunsetenv("OSTREL_PORT_MAP");
+  const QString f = CommPort::portMapFile();
+  EXPECT_TRUE(f.endsWith("/Corvane/portmap.txt")) << f.toStdString();
+}
+
+TEST(CommPortOpen, ErrorsAreClearSentences) {
+  PortMap map;
+  map.write("4=/nonexistent/ttyNothing\n");
+  CommPort port;
+  port.setCommPort(4);
+  EXPECT_FALSE(port.setPortOpen(true));
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_TRUE(port.errorText().contains("does not exist")) << port.errorText().toStdString();
+  EXPECT_TRUE(port.errorText().contains("/nonexistent/ttyNothing"));
+
+  port.setCommPort(150);
+  EXPECT_FALSE(port.setPortOpen(true));
+  EXPECT_TRUE(port.errorText().contains("no serial device")) << port.errorText().toStdString();
+
+  SimUnit sim;
+  map.write("4=" + sim.slavePath().toLocal8Bit() + "\n");
+  port.setCommPort(4);
+  port.Settings = "9600,X,8,1";
+  EXPECT_FALSE(port.setPortOpen(true));
+  EXPECT_TRUE(port.errorText().contains("settings")) << port.errorText().toStdString();
+}
+
+TEST(CommPortOpen, PermissionDeniedNamesTheDialoutGroup) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root ignores file permissions";
+  QTemporaryDir dir;
+  const QString dev = dir.filePath("ttyLocked");
+  QFile f(dev);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  f.setPermissions(QFileDevice::Permissions{});
+  PortMap map;
+  map.write("9=" + dev.toLocal8Bit() + "\n");
+  CommPort port;
+  port.setCommPort(9);
+  EXPECT_FALSE(port.setPortOpen(true));
+  EXPECT_TRUE(port.errorText().contains("\"dialout\" group")) << port.errorText().toStdString();
+}
+
+TEST_F(CommPortSim, SecondOpenOfTheSameDeviceSaysItIsInUse) {
+  ASSERT_TRUE(port.setPortOpen(true)) << port.errorText().toStdString();
+  CommPort other;
+  other.setCommPort(7);
+  if (other.setPortOpen(true) && ::geteuid() == 0)
+    GTEST_SKIP() << "root may open an exclusive terminal twice";
+  EXPECT_FALSE(other.PortOpen());
+  EXPECT_TRUE(other.errorText().contains("in use")) << other.errorText().toStdString();
+}
+
+TEST_F(CommPortSim, GreetingRoundTripThroughThePty) {
+  port.Handshaking = CommPort::HandshakeRtsCts;
+  ASSERT_TRUE(port.setPortOpen(true)) << port.errorText().toStdString();
+  EXPECT_TRUE(port.Output(QString("#64;40\r")));
+  EXPECT_TRUE(port.waitAllWritten(1000));
+  const QByteArray got = readFrame(port);
+  EXPECT_EQ(got, SimUnit::frame("BF"));
+  EXPECT_EQ(sim.frames(), QStringList{"40"});
+  port.setPortOpen(false);
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_FALSE(port.Output("x"));
+}
+
+TEST_F(CommPortSim, ClosedMasterLosesTheLinkOnceAndClosesThePort) {
+  ASSERT_TRUE(port.setPortOpen(true)) << port.errorText().toStdString();
+  QSignalSpy lost(&port, &CommPort::linkLost);
+  sim.closeMaster();
+  ASSERT_TRUE(lost.wait(2000));
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_TRUE(port.errorText().contains("lost")) << port.errorText().toStdString();
+  // Without the close the port would repeat its error on every turn of the
+  // loop; a further stretch of event loop brings no second loss.
+  QTest::qWait(300);
+  EXPECT_EQ(lost.count(), 1);
+  EXPECT_FALSE(port.Output("#64;40\r"));
+  EXPECT_EQ(port.InBufferCount(), 0);
+}
+
+TEST_F(CommPortSim, LinkLostInTheMiddleOfAnExchange) {
+  sim.addFault(SimUnit::Fault::CloseMidExchange, "44", 1, 3);
+  ASSERT_TRUE(port.setPortOpen(true));
+  QSignalSpy lost(&port, &CommPort::linkLost);
+  port.Output(QString::fromLatin1(SimUnit::frame("44")));
+  ASSERT_TRUE(lost.wait(2000));
+  EXPECT_EQ(lost.count(), 1);
+  EXPECT_FALSE(port.PortOpen());
+}
+
+TEST_F(CommPortSim, CarrierChangeRaisesCommEventFive) {
+  CommPort::setPollInterval(10);
+  CommPort::setLineStateSource(sim.lines());
+  sim.setCarrier(false);
+  ASSERT_TRUE(port.setPortOpen(true));
+  CommPort::setPollInterval(200);
+  EXPECT_FALSE(port.CDHolding());
+  QSignalSpy ev(&port, &CommPort::OnComm);
+  QTest::qWait(40);
+  EXPECT_EQ(ev.count(), 0) << "no event without a change";
+  sim.setCarrier(true);
+  ASSERT_TRUE(ev.wait(1000));
+  EXPECT_EQ(port.CommEvent(), 5);
+  EXPECT_TRUE(port.CDHolding());
+  sim.setCarrier(false);
+  ASSERT_TRUE(ev.wait(1000));
+  EXPECT_EQ(ev.count(), 2);
+  EXPECT_FALSE(port.CDHolding());
+}
+
+TEST_F(CommPortSim, WritesAreWindows1252AndWaitAllWrittenIsEventDriven) {
+  ASSERT_TRUE(port.setPortOpen(true));
+  const QString text = QString::fromUtf8("Año €5 ñ");
+  QByteArray big(20000, 'x');       // more than the terminal buffer takes at once
+  EXPECT_TRUE(port.Output(text));
+  EXPECT_TRUE(port.OutputBytes(big));
+  EXPECT_TRUE(port.waitAllWritten(3000));
+  EXPECT_EQ(port.OutBufferCount(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sim.rawInput().size() == 8 + big.size(); }, 3000));
+  EXPECT_EQ(sim.rawInput().left(8), QByteArray("A\xF1o \x80" "5 \xF1"));
+  EXPECT_EQ(CommPort::decode1252(QByteArray("A\xF1o \x80")), QString::fromUtf8("Año €"));
+  EXPECT_EQ(CommPort::encode1252(QString::fromUtf8("\u4e2d")), QByteArray("?"));
+}
+
+TEST_F(CommPortSim, InputHonoursInputLen) {
+  ASSERT_TRUE(port.setPortOpen(true));
+  port.Output(QString::fromLatin1(SimUnit::frame("40")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return port.InBufferCount() == 7; }, 2000));
+  port.InputLen = 1;
+  EXPECT_EQ(port.Input(), "#");
+  port.InputLen = 2;
+  EXPECT_EQ(port.Input(), "88");
+  port.InputLen = 0;
+  EXPECT_EQ(port.Input(), ";BF\r");
+  EXPECT_EQ(port.InBufferCount(), 0);
+}
+
+TEST_F(CommPortSim, OutputHeldByLowCtsFailsAfterTheWriteTimeout) {
+  CommPort::setLineStateSource(sim.lines());
+  CommPort::setWriteTimeout(150);
+  port.Handshaking = CommPort::HandshakeRtsCts;
+  ASSERT_TRUE(port.setPortOpen(true));
+  sim.setClearToSend(false);
+  QSignalSpy failed(&port, &CommPort::writeFailed);
+  EXPECT_TRUE(port.Output("#64;40\r"));
+  EXPECT_EQ(port.OutBufferCount(), 7);
+  EXPECT_FALSE(port.waitAllWritten(2000));
+  CommPort::setWriteTimeout(10000);
+  EXPECT_EQ(failed.count(), 1);
+  EXPECT_TRUE(port.errorText().contains("CTS")) << port.errorText().toStdString();
+  EXPECT_EQ(port.OutBufferCount(), 0);
+  EXPECT_TRUE(port.PortOpen());
+  EXPECT_TRUE(sim.rawInput().isEmpty());
+
+  // Once CTS is up, held output leaves.
+  sim.setClearToSend(true);
+  EXPECT_TRUE(port.Output("#64;40\r"));
+  EXPECT_TRUE(port.waitAllWritten(2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sim.frames() == QStringList{"40"}; }, 2000));
+}
