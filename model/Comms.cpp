@@ -350,6 +350,11 @@ bool Comms::RxFresh(qint32 timeOut) {
   return false;
 }
 
+void Comms::Drain() {
+  while (RxSer(100)) {
+  }
+}
+
 bool Comms::RxAfterLines(qint32 timeOut) {
   if (!port_->PortOpen()) {
     RxBuf.clear();

@@ -143,6 +143,10 @@ protected:
   // passed over within the same deadline; anything else (a late "#BA0"
   // included) is left in RxBuf for the caller to judge.
   bool RxAfterLines(qint32 timeOut);
+  // Discards what is left of an earlier exchange: reads frames until 100 ms
+  // pass without a valid one (the drain TxSer does before a command). Used
+  // before a retry whose first command is sent without that drain.
+  void Drain();
 
 private:
   CommPort *port_ = nullptr;

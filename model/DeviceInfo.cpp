@@ -1,0 +1,296 @@
+// Device information and the single commands of the link: the information
+// list, totalisers, the unit's clock, the name tables and live values, the
+// outputs and the totaliser presets.
+#include "model/Comms.h"
+#include "model/DeviceInfo.h"
+#include "model/Model.h"
+#include "model/Shared.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QLatin1String InfoCode("#BB");
+
+template <typename T, typename Conv> void store(T &target, const QString &field, Conv conv) {
+  if (const auto v = conv(Val(field)))
+    target = *v;
+}
+void storeInt32(qint32 &t, const QString &f) { store(t, f, ToInt32); }
+void storeInt16(qint16 &t, const QString &f) { store(t, f, ToInt16); }
+void storeSingle(float &t, const QString &f) { store(t, f, ToSingle); }
+void storeDouble(double &t, const QString &f) {
+  const double v = Val(f);
+  if (std::isfinite(v))
+    t = v;
+}
+
+// The reply code each kind must begin with and the command that asks for it.
+struct ReplyInfo {
+  const char *command;
+  const char *code;
+};
+constexpr ReplyInfo Replies[Comms::ReplyKinds] = {
+    {"#20", "#DF"}, {"#5D", "#A2"}, {"#35", "#CA"}, {"#26", "#D9"}, {"#27", "#D8"},
+    {"#25", "#DA"}, {"#2A", "#D5"}, {"#20", "#DF"}, {"#22", "#DD"}, {"#23", "#DC"},
+    {"#29", "#D6"}, {"#28", "#D7"}, {"#36", "#C9"},
+};
+
+// Two characters of the clock reply read as a number (0 when there is none).
+int pair(const QString &s, int pos) { return int(Val(s.mid(pos, 2))); }
+} // namespace
+
+DeviceInfoTexts deviceInfoTexts() {
+  const AppState &a = app();
+  DeviceInfoTexts t;
+  t.FirmText = CommaToDot(QString::number(double(a.FirmVersion) / 100.0, 'f', 2));
+  t.SerialText = a.SerialNum;
+  t.VBatText = StrNum(a.VBat) + QLatin1Char('V');
+  t.RSSIBar = std::clamp(int(a.RSSI), 0, 32);
+  t.Label9 = QLatin1Char('(') + QString::number(a.RSSI) + QLatin1Char(')');
+  t.MaxHText = StrNum(a.LogSize) + QStringLiteral(" Registros");
+  t.UsedHText = StrNum(a.LogUse) + QStringLiteral(" Registros");
+  return t;
+}
+
+bool Comms::CheckSiempre(qint32 startSOD, qint32 stopSOD, quint8 week) {
+  return (week & 127) == 127 && startSOD == 0 && stopSOD >= 86399;
+}
+
+bool Comms::ParseInfoLine() {
+  if (!RxBuf.startsWith(InfoCode))
+    return false;
+  const auto n = ToInt16(Val(RxBuf.mid(3, 3)));
+  if (!n || *n != LineCnt)
+    return false;
+  RxLineCnt = *n;
+  ++LineCnt;
+  AppState &a = app();
+  const QString key = GetField(1).mid(6);
+  const QString value = GetField(2);
+  if (key == QLatin1String("VERSION"))
+    storeSingle(a.FirmVersion, value);
+  else if (key == QLatin1String("FEATURES"))
+    storeInt32(a.Features, value);
+  else if (key == QLatin1String("SERIAL"))
+    a.SerialNum = value;
+  else if (key == QLatin1String("VBAT"))
+    storeSingle(a.VBat, value);
+  else if (key == QLatin1String("RSSI"))
+    storeInt16(a.RSSI, value);
+  else if (key == QLatin1String("LOG.SIZE"))
+    storeDouble(a.LogSize, value);
+  else if (key == QLatin1String("LOG.USE"))
+    storeDouble(a.LogUse, value);
+  return true;
+}
+
+bool Comms::StoreReply(Reply kind) {
+  const int k = int(kind);
+  if (k < 0 || k >= ReplyKinds || !RxBuf.startsWith(QLatin1String(Replies[k].code)))
+    return false;
+  AppState &a = app();
+  auto f = [this](int i) { return GetField(qint16(i)); };
+  switch (kind) {
+  case Reply::TotalCount:
+    for (int i = 0; i < TotalUsed; ++i)
+      storeInt32(a.TotalCount[i], f(i + 2));
+    break;
+  case Reply::DeviceRTC: {
+    // Parts out of range carry over as in date arithmetic (month 13 is
+    // January of the next year, day 0 the last day of the month before).
+    const QDate date = QDate(2000 + pair(RxBuf, 3), 1, 1).addMonths(pair(RxBuf, 5) - 1).addDays(pair(RxBuf, 7) - 1);
+    const qint64 secs = qint64(pair(RxBuf, 9)) * 3600 + pair(RxBuf, 11) * 60 + pair(RxBuf, 13);
+    const QDateTime t = QDateTime(date, QTime(0, 0)).addSecs(secs);
+    if (t.isValid())
+      a.DeviceRTC = t;
+    break;
+  }
+  case Reply::ProbeNames:
+    for (int i = 0; i < RtFourUsed; ++i) {
+      a.RtProbeName[i] = f(4 * i + 4);
+      a.RtProbeUnit[i] = f(4 * i + 5);
+    }
+    break;
+  case Reply::CountNames:
+    for (int i = 0; i < RtNineUsed; ++i)
+      a.RtCountName[i] = f(i + 2);
+    break;
+  case Reply::FlowNames:
+    for (int i = 0; i < RtNineUsed; ++i) {
+      a.RtFlowName[i] = f(2 * i + 2);
+      a.RtFlowUnit[i] = f(2 * i + 3);
+    }
+    break;
+  case Reply::AnalogNames:
+    for (int i = 0; i < RtFourUsed; ++i) {
+      a.RtAnalogName[i] = f(6 * i + 6);
+      a.RtAnalogUnit[i] = f(6 * i + 7);
+    }
+    break;
+  case Reply::MathNames:
+    for (int i = 0; i < RtFourUsed; ++i) {
+      a.RtMathName[i] = f(4 * i + 4);
+      a.RtMathUnit[i] = f(4 * i + 5);
+    }
+    break;
+  case Reply::Counts:
+    for (int i = 0; i < RtNineUsed; ++i)
+      storeInt32(a.RtCount[i], f(i + 2));
+    break;
+  case Reply::Flows:
+    for (int i = 0; i < RtNineUsed; ++i)
+      storeSingle(a.RtFlow[i], f(i + 2));
+    break;
+  case Reply::States:
+    storeInt16(a.RtDigIn, f(2));
+    storeInt16(a.RtOutputs, f(3));
+    storeInt32(a.RtFlags, f(4));
+    for (int i = 0; i < RtFourUsed; ++i)
+      storeSingle(a.RtAnalog[i], f(i + 5));
+    break;
+  case Reply::MathValues:
+    for (int i = 0; i < RtFourUsed; ++i)
+      storeSingle(a.RtMath[i], f(i + 2));
+    break;
+  case Reply::MathRegs: {
+    // Shown as the PC writes numbers: its own decimal separator, no grouping.
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (int i = 0; i < RtMathRegUsed; ++i) {
+      const double v = Val(f(i + 2));
+      if (std::isfinite(v))
+        a.RtMathReg[i] = loc.toString(v, 'g', 15);
+    }
+    break;
+  }
+  case Reply::Probes:
+    for (int i = 0; i < RtFourUsed; ++i)
+      storeSingle(a.RtProbe[i], f(i + 2));
+    break;
+  }
+  return true;
+}
+
+bool Comms::ReadInfo() {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  bool anyLine = false;
+  for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
+    LineCnt = 0;
+    bool lastAccepted = false;
+    TxFresh(QStringLiteral("#44"), DefTimeOut);
+    if (RxBuf.startsWith(InfoCode)) {
+      while (!RxBuf.isEmpty() && RxBuf != InfoCode) {
+        lastAccepted = ParseInfoLine();
+        if (!lastAccepted)
+          break;
+        anyLine = true;
+        RxFresh(DefTimeOut);
+      }
+    }
+    if (lastAccepted)
+      break;
+  }
+  if (anyLine)
+    emit infoChanged();
+  return false;
+}
+
+bool Comms::ReadTotalCount() {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    TxFresh(QString::fromLatin1(Replies[int(Reply::TotalCount)].command), DefTimeOut);
+    if (StoreReply(Reply::TotalCount))
+      return true;
+    if (!portOpen())
+      break;
+  }
+  return false;
+}
+
+void Comms::ReadDeviceRTC() {
+  if (!portOpen() || CommsBusy)
+    return;
+  Busy busy(*this);
+  for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
+    TxFresh(QStringLiteral("#5D"), DefTimeOut);
+    if (StoreReply(Reply::DeviceRTC))
+      return;
+  }
+}
+
+bool Comms::WriteDeviceRTC() {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+  TxFresh(QStringLiteral("#5C") + now, DefTimeOut);
+  return RxBuf == QLatin1String("#A3");
+}
+
+bool Comms::ReadIOParameter() {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  auto ask = [this](Reply kind) {
+    TxFresh(QString::fromLatin1(Replies[int(kind)].command), DefTimeOut);
+    StoreReply(kind);
+  };
+  ask(Reply::ProbeNames);
+  ask(Reply::CountNames);
+  ask(Reply::FlowNames);
+  ask(Reply::AnalogNames);
+  if (app().Features & FeatMath)
+    ask(Reply::MathNames);
+  return portOpen();
+}
+
+bool Comms::ReadRealTime() {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  auto ask = [this](Reply kind) {
+    TxFresh(QString::fromLatin1(Replies[int(kind)].command), DefTimeOut);
+    return StoreReply(kind);
+  };
+  ask(Reply::Counts);
+  ask(Reply::Flows);
+  const bool states = ask(Reply::States);
+  if (app().Features & FeatMath) {
+    ask(Reply::MathValues);
+    ask(Reply::MathRegs);
+  }
+  ask(Reply::Probes);
+  return states;
+}
+
+bool Comms::SetOutput(qint16 output) {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  const int count = std::clamp(int(app().OutputCount), 0, 16);
+  for (int n = 0; n < count; ++n)
+    TxFresh(QString::fromLatin1((output >> n) & 1 ? "#47" : "#48") + QString::number(n), DefTimeOut);
+  return portOpen();
+}
+
+bool Comms::SetSingleOutput(qint16 output, bool value) {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  TxFresh(QString::fromLatin1(value ? "#47" : "#48") + QString::number(output), DefTimeOut);
+  return portOpen();
+}
+
+bool Comms::SetTotalCNT(qint16 index, qint32 newVal) {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  TxFresh(QStringLiteral("#41CNT") + QString::number(index) + QLatin1Char('=') + QString::number(newVal), DefTimeOut);
+  return RxBuf == QLatin1String("#BE1");
+}

@@ -1,0 +1,168 @@
+// Voice-list transfer: the numbers authorised to call the unit by voice and
+// the macro it runs on a missed call from one of them, written as numbered
+// configuration lines and read back as "#B0x" frames, each way checked with
+// the list's CRC.
+#include "model/VoiceTransfer.h"
+
+#include "model/Comms.h"
+#include "model/Dialogs.h"
+#include "model/Lang.h"
+#include "model/Model.h"
+#include "model/Shared.h"
+#include "platform/core/Ansi.h"
+
+#include <algorithm>
+
+namespace {
+int usedEntries() { return std::clamp(int(app().AutVozCount), 0, VoiceDeclared); }
+
+// Wait after each entry line, on top of its reply wait.
+constexpr int EntryPauseMs = 50;
+} // namespace
+
+qint16 VoiceListCRC() {
+  qint16 crc = qint16(0xFFFF);
+  const int n = usedEntries();
+  for (int i = 0; i < n; ++i)
+    for (char c : StringToAnsi(app().AutVozList[i]))
+      CRC16Update(crc, quint8(c));
+  return crc;
+}
+
+int VoiceListBadEntry() {
+  const int n = usedEntries();
+  for (int i = 0; i < n; ++i)
+    if (FindLineBreaker(app().AutVozList[i]) >= 0)
+      return i;
+  return -1;
+}
+
+bool Comms::VoiceCRCMatches(const QString &reply, qint32 crc) {
+  if (!reply.startsWith(QLatin1String("#B1")))
+    return false;
+  const QString digits = reply.mid(3, 4);
+  bool ok = false;
+  const uint v = digits.toUInt(&ok, 16);
+  // Only plain hexadecimal digits (toUInt would take a sign or blanks).
+  for (QChar c : digits)
+    if (!isxdigit(c.toLatin1()))
+      ok = false;
+  return ok && !digits.isEmpty() && (v & 0xFFFF) == (quint32(crc) & 0xFFFF);
+}
+
+bool Comms::WriteAutVoz(const Progress &progress) {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  AppState &a = app();
+  // A "," or control character would split or break the unit's line: stop
+  // before anything is sent and say which entry it is.
+  if (const int bad = VoiceListBadEntry(); bad >= 0) {
+    MsgBox(T(QStringLiteral("La entrada %1 de la lista contiene una coma o un caracter de control")).arg(bad + 1),
+           MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+  }
+  // The checksum of exactly the list that goes out.
+  a.AutVozCRC = VoiceListCRC();
+  const int n = usedEntries();
+  // An empty list still runs the whole exchange; its bar just fills at the end.
+  progress.max(std::max(n, 1));
+  progress.value(0);
+  for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
+    LineCnt = 0;
+    // The replies of a failed attempt may still be arriving.
+    if (attempt > 0)
+      Drain();
+    TxFresh(QStringLiteral("#41CLRTEL"), 0);
+    RxFresh(DefTimeOut + 10000);
+    if (!RxBuf.startsWith(QLatin1String("#BE1")))
+      continue;
+    bool ok = true;
+    for (int j = 0; j < n && ok; ++j) {
+      if (a.AutVozList[j].isEmpty())
+        continue;
+      TxBuf = QStringLiteral("+TEL=") + a.AutVozList[j];
+      ok = SendConfLine(progress);
+      if (ok)
+        Delay(EntryPauseMs);
+    }
+    if (!ok)
+      continue;
+    TxFresh(QStringLiteral("#46") + QString::number(LineCnt).rightJustified(3, QLatin1Char('0')), 0);
+    RxAfterLines(DefTimeOut);
+    if (!RxBuf.startsWith(QLatin1String("#B91")))
+      continue;
+    TxFresh(QStringLiteral("#4E"), 0);
+    RxFresh(DefTimeOut);
+    if (!VoiceCRCMatches(RxBuf, a.AutVozCRC))
+      continue;
+    if (a.AutVozMacro < 0)
+      TxFresh(QStringLiteral("#41CLRVCAUTMACRO"), 0);
+    else
+      TxFresh(QStringLiteral("#41VCAUTMACRO=") + QString::number(a.AutVozMacro), 0);
+    RxFresh(DefTimeOut);
+    if (!RxBuf.startsWith(QLatin1String("#BE1")))
+      continue;
+    progress.value(std::max(n, 1));
+    return true;
+  }
+  return false;
+}
+
+bool Comms::ReadAutVozList(const Progress &progress) {
+  if (!portOpen() || CommsBusy)
+    return false;
+  Busy busy(*this);
+  AppState &a = app();
+  // A failed read gives back the list held before it.
+  const auto oldList = a.AutVozList;
+  const qint16 oldCount = a.AutVozCount, oldMacro = a.AutVozMacro;
+  const qint32 oldCRC = a.AutVozCRC;
+  progress.max(VoiceDeclared - 1);
+  progress.value(0);
+  for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
+    if (attempt > 0)
+      Drain();
+    TxFresh(QStringLiteral("#4F"), 0);
+    RxFresh(DefTimeOut);
+    if (!RxBuf.startsWith(QLatin1String("#B00")))
+      continue;
+    std::array<QString, VoiceDeclared> list{};
+    int j = 0;
+    // At most 251 entries are stored; with a 251st the frame at hand is that
+    // entry, not the end mark, and the attempt fails.
+    while (j < VoiceDeclared) {
+      progress.value(j);
+      RxFresh(DefTimeOut);
+      if (!RxBuf.startsWith(QLatin1String("#B01")))
+        break;
+      list[j++] = RxBuf.mid(4);
+    }
+    if (!RxBuf.startsWith(QLatin1String("#B02")))
+      continue;
+    RxFresh(DefTimeOut);
+    if (!RxBuf.startsWith(QLatin1String("#B03")))
+      continue;
+    // A macro number that does not fit is skipped: the macro keeps its value.
+    qint16 macro = oldMacro;
+    if (RxBuf.size() == 4)
+      macro = -1;
+    else if (const auto m = ToInt16(Val(RxBuf.mid(4))))
+      macro = *m;
+    a.AutVozList = list;
+    a.AutVozCount = qint16(j);
+    a.AutVozMacro = macro;
+    a.AutVozCRC = VoiceListCRC();
+    TxFresh(QStringLiteral("#4E"), 0);
+    RxFresh(DefTimeOut);
+    if (!VoiceCRCMatches(RxBuf, a.AutVozCRC))
+      continue;
+    progress.value(VoiceDeclared - 1);
+    return true;
+  }
+  a.AutVozList = oldList;
+  a.AutVozCount = oldCount;
+  a.AutVozMacro = oldMacro;
+  a.AutVozCRC = oldCRC;
+  return false;
+}

@@ -1,0 +1,220 @@
+// Device information and single commands through a real pseudo-terminal
+// against the simulated unit.
+#include "CommsFixture.h"
+
+#include "model/DeviceInfo.h"
+
+#include <QSignalSpy>
+#include <functional>
+
+namespace {
+
+using Fault = SimUnit::Fault;
+
+TEST_F(CommsTest, ReadInfoFillsTheModelAndNotifies) {
+  open();
+  sim->state.features = FeatMath | FeatFastAck;
+  sim->state.rssi = "99";
+  QSignalSpy spy(link.get(), &Comms::infoChanged);
+  EXPECT_FALSE(link->ReadInfo()); // always false
+  EXPECT_EQ(spy.count(), 1);
+  EXPECT_EQ(app().FirmVersion, 402.0f);
+  EXPECT_EQ(app().Features, FeatMath | FeatFastAck);
+  EXPECT_EQ(app().SerialNum, "OS0012345");
+  EXPECT_EQ(app().VBat, 12.5f);
+  EXPECT_EQ(app().RSSI, 99);
+  EXPECT_EQ(app().LogSize, 20000.0);
+  EXPECT_EQ(app().LogUse, 150.0);
+  EXPECT_EQ(deviceInfoTexts().FirmText, "4.02");
+  EXPECT_EQ(sim->countFrames("44"), 1);
+  EXPECT_FALSE(link->CommsBusy);
+}
+
+TEST_F(CommsTest, ReadInfoStartsAgainOnAWrongLineNumber) {
+  open();
+  sim->addFault(Fault::WrongLineNumber, "44", 1, 1);
+  link->ReadInfo();
+  EXPECT_EQ(sim->countFrames("44"), 2);
+  EXPECT_EQ(app().LogUse, 150.0);
+
+  // Wrong every time: three attempts, then the link is free again.
+  sim->clearRecords();
+  sim->addFault(Fault::WrongLineNumber, "44", -1, 0);
+  link->ReadInfo();
+  EXPECT_EQ(sim->countFrames("44"), 3);
+  EXPECT_FALSE(link->CommsBusy);
+}
+
+TEST_F(CommsTest, ReadInfoCutShortAfterGoodLinesCountsAsRead) {
+  open(200);
+  sim->state.serial = "CUT";
+  sim->addFault(Fault::ListCutShort, "44", 1, 3); // VERSION, FEATURES, SERIAL
+  link->ReadInfo();
+  EXPECT_EQ(sim->countFrames("44"), 1);
+  EXPECT_EQ(app().SerialNum, "CUT");
+  EXPECT_EQ(app().VBat, 0.0f);
+}
+
+TEST_F(CommsTest, TotalisersWithAFieldOutOfRange) {
+  open();
+  sim->state.totals = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  EXPECT_TRUE(link->ReadTotalCount());
+  EXPECT_EQ(app().TotalCount[8], 9);
+  EXPECT_EQ(app().TotalCount[9], 0); // never filled
+
+  // The states reply carries inputs 0xFFFF: beyond a 16-bit signed field.
+  app().RtDigIn = 5;
+  sim->state.digIn = 0xFFFF;
+  sim->state.outputs = 2;
+  EXPECT_TRUE(link->ReadRealTime());
+  EXPECT_EQ(app().RtDigIn, 5);
+  EXPECT_EQ(app().RtOutputs, 2);
+  EXPECT_FALSE(link->CommsBusy);
+}
+
+TEST_F(CommsTest, TotalisersNotAnsweredKeepTheirValues) {
+  open(150);
+  app().TotalCount[0] = 42;
+  sim->addFault(Fault::NoReply, "20");
+  EXPECT_FALSE(link->ReadTotalCount());
+  EXPECT_EQ(sim->countFrames("20"), 12); // 3 attempts of 4 sends
+  EXPECT_EQ(app().TotalCount[0], 42);
+  EXPECT_FALSE(link->CommsBusy);
+}
+
+TEST_F(CommsTest, ReplyAfterTheTimeOutIsTakenByTheNextSend) {
+  open(200);
+  sim->state.totals[0] = 11;
+  sim->addFault(Fault::LateReply, "20", 1, 300);
+  EXPECT_TRUE(link->ReadTotalCount());
+  EXPECT_EQ(sim->countFrames("20"), 2);
+  EXPECT_EQ(app().TotalCount[0], 11);
+}
+
+TEST_F(CommsTest, ClockReadAndWrite) {
+  open();
+  link->ReadDeviceRTC();
+  EXPECT_EQ(app().DeviceRTC, QDateTime(QDate(2011, 5, 30), QTime(23, 59, 59)));
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+  EXPECT_TRUE(link->WriteDeviceRTC());
+  ASSERT_EQ(sent().last().left(2), "5C");
+  EXPECT_EQ(sent().last().size(), 14);
+  EXPECT_GE(sim->state.clock, before);
+  EXPECT_LE(sim->state.clock, QDateTime::currentDateTime().addSecs(2));
+}
+
+TEST_F(CommsTest, OutputsAndTotaliserPreset) {
+  open();
+  EXPECT_TRUE(link->SetOutput(2));
+  EXPECT_EQ(sent(), QStringList({"480", "471"}));
+  EXPECT_EQ(sim->state.outputs, 2);
+  EXPECT_TRUE(link->SetSingleOutput(0, true));
+  EXPECT_EQ(sim->state.outputs, 3);
+  EXPECT_TRUE(link->SetSingleOutput(1, false));
+  EXPECT_EQ(sim->state.outputs, 1);
+
+  sim->clearRecords();
+  EXPECT_TRUE(link->SetTotalCNT(3, 1500));
+  EXPECT_EQ(sent(), QStringList({"41CNT3=1500"}));
+  EXPECT_EQ(sim->state.totals[3], 1500);
+  EXPECT_TRUE(link->SetTotalCNT(0, -5));
+  EXPECT_EQ(sent().last(), "41CNT0=-5");
+}
+
+TEST_F(CommsTest, TotaliserPresetNotAnsweredFails) {
+  open(150);
+  sim->addFault(Fault::NoReply, "41CNT");
+  EXPECT_FALSE(link->SetTotalCNT(1, 1));
+  EXPECT_FALSE(link->CommsBusy);
+}
+
+TEST_F(CommsTest, RealTimeAsksForMathOnlyWithTheBit) {
+  open();
+  sim->state.flows[0] = "2.5";
+  sim->state.probes[3] = "-4.25";
+  EXPECT_TRUE(link->ReadRealTime());
+  EXPECT_EQ(sent(), QStringList({"20", "22", "23", "36"}));
+  EXPECT_EQ(app().RtFlow[0], 2.5f);
+  EXPECT_EQ(app().RtProbe[3], -4.25f);
+
+  sim->clearRecords();
+  app().Features = FeatMath;
+  sim->state.mathReg[1] = "1.5";
+  EXPECT_TRUE(link->ReadRealTime());
+  EXPECT_EQ(sent(), QStringList({"20", "22", "23", "29", "28", "36"}));
+  EXPECT_EQ(app().RtMathReg[1], QLocale().toString(1.5));
+}
+
+TEST_F(CommsTest, NameTablesFromTheIOParameters) {
+  open();
+  sim->state.probeName[2] = "Tank";
+  sim->state.probeUnit[2] = "C";
+  sim->state.countName[8] = "Mains";
+  sim->state.flowName[1] = "Inlet";
+  sim->state.flowUnit[1] = "m3/h";
+  sim->state.analogName[3] = "Level";
+  sim->state.analogUnit[3] = "m";
+  sim->state.mathName[0] = "Sum";
+  EXPECT_TRUE(link->ReadIOParameter());
+  EXPECT_EQ(sent(), QStringList({"35", "26", "27", "25"}));
+  EXPECT_EQ(app().RtProbeName[2], "Tank");
+  EXPECT_EQ(app().RtProbeUnit[2], "C");
+  EXPECT_EQ(app().RtCountName[8], "Mains");
+  EXPECT_EQ(app().RtFlowName[1], "Inlet");
+  EXPECT_EQ(app().RtFlowUnit[1], "m3/h");
+  EXPECT_EQ(app().RtAnalogName[3], "Level");
+  EXPECT_EQ(app().RtAnalogUnit[3], "m");
+  app().Features = FeatMath;
+  EXPECT_TRUE(link->ReadIOParameter());
+  EXPECT_EQ(sent().last(), "2A");
+  EXPECT_EQ(app().RtMathName[0], "Sum");
+}
+
+// Every guarded operation: refused while busy and on a closed port, nothing
+// sent, and the flag free again after every way out.
+TEST_F(CommsTest, GuardedOperationsBusyClosedAndLost) {
+  const std::vector<std::pair<const char *, std::function<bool()>>> ops = {
+      {"ReadInfo", [&] { return link->ReadInfo(); }},
+      {"ReadTotalCount", [&] { return link->ReadTotalCount(); }},
+      {"ReadDeviceRTC", [&] { link->ReadDeviceRTC(); return false; }},
+      {"WriteDeviceRTC", [&] { return link->WriteDeviceRTC(); }},
+      {"ReadIOParameter", [&] { return link->ReadIOParameter(); }},
+      {"ReadRealTime", [&] { return link->ReadRealTime(); }},
+      {"SetOutput", [&] { return link->SetOutput(1); }},
+      {"SetSingleOutput", [&] { return link->SetSingleOutput(1, true); }},
+      {"SetTotalCNT", [&] { return link->SetTotalCNT(1, 1); }},
+      {"WriteAutVoz", [&] { return link->WriteAutVoz(); }},
+      {"ReadAutVozList", [&] { return link->ReadAutVozList(); }},
+  };
+  // Closed port: an older reply in RxBuf is not taken.
+  const QDateTime rtc = app().DeviceRTC;
+  for (const auto &[name, op] : ops) {
+    link->RxBuf = "#DF,5";
+    EXPECT_FALSE(op()) << name;
+    EXPECT_FALSE(link->CommsBusy) << name;
+  }
+  EXPECT_EQ(app().TotalCount[0], 0);
+  EXPECT_EQ(app().DeviceRTC, rtc);
+
+  open(150);
+  link->CommsBusy = true;
+  for (const auto &[name, op] : ops) {
+    EXPECT_FALSE(op()) << name;
+    EXPECT_TRUE(link->CommsBusy) << name; // not ours to clear
+  }
+  link->CommsBusy = false;
+  EXPECT_TRUE(sim->rawInput().isEmpty());
+
+  // The other end goes away in the middle: each ends at once with failure.
+  sim->addFault(Fault::CloseMidExchange, "", 1, 0);
+  QElapsedTimer t;
+  t.start();
+  for (const auto &[name, op] : ops) {
+    EXPECT_FALSE(op()) << name;
+    EXPECT_FALSE(link->CommsBusy) << name;
+  }
+  EXPECT_FALSE(link->LocalCom().PortOpen());
+  EXPECT_LT(t.elapsed(), 3000);
+}
+
+} // namespace
