@@ -1,0 +1,209 @@
+// The voice-authorisation page through its widgets: the list editor and its
+// messages, the checksum, the missed-call macro and its file section.
+#include "model/Ini.h"
+#include "model/Model.h"
+#include "model/PageRegistry.h"
+#include "shell/Aut_Voz.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AutVozPageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    resetAppState();
+    setEditionValues(QString());
+    ASSERT_TRUE(dir.isValid());
+    file = dir.filePath("conf.vdk");
+    app().ConfFile = file;
+    page = dynamic_cast<Aut_Voz *>(PageRegistry::instance().page("Aut_Voz"));
+    ASSERT_NE(page, nullptr);
+    page->Clear();
+    page->ChangeIndex(0);
+  }
+  void TearDown() override { PageRegistry::instance().destroyAll(); }
+
+  template <class W> W *w(const char *name) {
+    W *x = page->findChild<W *>(QLatin1String(name));
+    EXPECT_NE(x, nullptr) << name;
+    return x;
+  }
+  void add(const QString &n) {
+    QTest::keyClicks(w<QLineEdit>("PhoneText"), n);
+    QTest::mouseClick(w<QPushButton>("Add"), Qt::LeftButton);
+  }
+  void save() {
+    IniBatch b(file);
+    page->SaveConf();
+    ASSERT_TRUE(b.commit());
+  }
+  bool restore() {
+    IniBatch b(file);
+    return page->RestoreConf();
+  }
+  void writeFile(const QByteArray &text) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+
+  QTemporaryDir dir;
+  QString file;
+  Aut_Voz *page = nullptr;
+};
+
+TEST_F(AutVozPageTest, ChecksumOfTheConcatenatedNumbers) {
+  page->ChangeIndex(0);
+  EXPECT_EQ(app().AutVozCRC, -1);
+  add("123456789");
+  page->ChangeIndex(0);
+  EXPECT_EQ(app().AutVozCRC, qint32(qint16(0x4B37)));
+  w<QListWidget>("PhoneList")->clear();
+  add("123");
+  add("456789");
+  page->ChangeIndex(0);
+  EXPECT_EQ(app().AutVozCount, 2);
+  EXPECT_EQ(app().AutVozCRC, qint32(qint16(0x4B37)));
+}
+
+TEST_F(AutVozPageTest, ListEditorMessagesCarryTheDefaultTitle) {
+  scripted().expectMessage("Numero de telefono invalido");
+  add("600.5");
+  EXPECT_EQ(w<QLineEdit>("PhoneText")->text(), "600.5");
+  w<QLineEdit>("PhoneText")->clear();
+
+  add("600");
+  add("700");
+  add("600"); // duplicates are accepted
+  EXPECT_EQ(w<QListWidget>("PhoneList")->count(), 3);
+  EXPECT_TRUE(w<QLineEdit>("PhoneText")->text().isEmpty());
+
+  // Searching selects the first of two equal entries.
+  QTest::keyClicks(w<QLineEdit>("PhoneText"), "600");
+  QTest::mouseClick(w<QPushButton>("SearchBut"), Qt::LeftButton);
+  EXPECT_EQ(w<QListWidget>("PhoneList")->currentRow(), 0);
+  w<QLineEdit>("PhoneText")->setText("555");
+  scripted().expectMessage("No se ha encontrado");
+  QTest::mouseClick(w<QPushButton>("SearchBut"), Qt::LeftButton);
+
+  // Del removes the selected entry.
+  w<QListWidget>("PhoneList")->setCurrentRow(1);
+  QTest::mouseClick(w<QPushButton>("Del"), Qt::LeftButton);
+  EXPECT_EQ(w<QListWidget>("PhoneList")->count(), 2);
+
+  // The 251st number is refused and the box still emptied.
+  auto *list = w<QListWidget>("PhoneList");
+  for (int i = list->count(); i < 250; ++i)
+    list->addItem(QString::number(1000 + i));
+  scripted().expectMessage("Imposible añadir");
+  add("999");
+  EXPECT_EQ(list->count(), 250);
+  EXPECT_TRUE(w<QLineEdit>("PhoneText")->text().isEmpty());
+
+  ASSERT_EQ(scripted().seenTitles.size(), 3);
+  for (const QString &t : scripted().seenTitles)
+    EXPECT_EQ(t, Aut_Voz::listMessageTitle());
+  EXPECT_NE(Aut_Voz::listMessageTitle(), app().ProductName);
+}
+
+TEST_F(AutVozPageTest, MacroIsDecidedByPosition) {
+  auto *macro = w<QComboBox>("PNMacro");
+  ASSERT_EQ(macro->count(), 41);
+  EXPECT_EQ(macro->itemText(1), " 0");
+  EXPECT_EQ(macro->itemText(40), " 39");
+  // Whatever the first entry says in the chosen language, it is "none".
+  macro->setItemText(0, "0");
+  macro->setCurrentIndex(0);
+  page->ChangeIndex(0);
+  EXPECT_EQ(app().AutVozMacro, -1);
+  macro->setCurrentIndex(6);
+  page->ChangeIndex(0);
+  EXPECT_EQ(app().AutVozMacro, 5);
+  // A value from the unit outside -1..39 shows, and is then stored, as none.
+  app().AutVozMacro = 77;
+  page->LoadData();
+  EXPECT_EQ(macro->currentIndex(), 0);
+  page->ChangeIndex(0);
+  EXPECT_EQ(app().AutVozMacro, -1);
+}
+
+TEST_F(AutVozPageTest, SectionRoundTripsWith253Keys) {
+  add("600111");
+  add("600222");
+  w<QComboBox>("PNMacro")->setCurrentIndex(8);
+  QTest::mouseClick(w<QCheckBox>("ACKCheck"), Qt::LeftButton);
+  save();
+
+  QFile raw(file);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  QStringList keys;
+  bool in = false;
+  for (const QByteArray &line : raw.readAll().split('\n')) {
+    const QString l = QString::fromLatin1(line).trimmed();
+    if (l.startsWith('['))
+      in = l == "[AUT_VOZ]";
+    else if (in && l.contains('='))
+      keys << l;
+  }
+  ASSERT_EQ(keys.size(), 253);
+  EXPECT_EQ(keys[0], "MACRO= 7");
+  EXPECT_EQ(keys[1], "SEND_ACK=True");
+  EXPECT_EQ(keys[2], "TEL 0=600111");
+  EXPECT_EQ(keys[4], "TEL 2=");
+  EXPECT_EQ(keys.last(), "TEL 250=");
+
+  resetAppState();
+  app().ConfFile = file;
+  ASSERT_TRUE(restore());
+  EXPECT_EQ(app().AutVozMacro, 7);
+  EXPECT_TRUE(app().AutVozAck);
+  EXPECT_EQ(w<QListWidget>("PhoneList")->count(), 2);
+  EXPECT_EQ(w<QComboBox>("PNMacro")->currentIndex(), 8);
+  EXPECT_TRUE(w<QCheckBox>("ACKCheck")->isChecked());
+}
+
+TEST_F(AutVozPageTest, MacroFromAFile) {
+  struct Case {
+    const char *file;
+    int macro;
+  } cases[] = {{"[AUT_VOZ]\r\nMACRO=-1\r\n", -1},
+               {"[AUT_VOZ]\r\nMACRO= 39\r\n", 39},
+               {"[AUT_VOZ]\r\nMACRO= 40\r\n", -1},
+               {"[AUT_VOZ]\r\nMACRO=99999\r\n", -1},
+               {"[OTHER]\r\nX=1\r\n", 0}}; // a missing key reads as 0
+  for (const Case &c : cases) {
+    writeFile(c.file);
+    ASSERT_TRUE(restore());
+    EXPECT_EQ(app().AutVozMacro, c.macro) << c.file;
+    EXPECT_EQ(w<QComboBox>("PNMacro")->currentIndex(), c.macro + 1) << c.file;
+  }
+}
+
+TEST_F(AutVozPageTest, WithoutAConnectionTheTransferButtonsAreOffAndNoWarning) {
+  page->Timer1_Timer();
+  EXPECT_FALSE(w<QPushButton>("ReadBut")->isEnabled());
+  EXPECT_FALSE(w<QPushButton>("WriteBut")->isEnabled());
+  EXPECT_TRUE(w<QLabel>("WarningText")->isHidden());
+  app().CommStarted = true;
+  app().Features = 0;
+  page->Timer1_Timer();
+  EXPECT_FALSE(w<QLabel>("WarningText")->isHidden());
+  EXPECT_TRUE(w<QLabel>("WarningText")->text().contains(app().ProductName));
+  app().Features = FeatMissedCallMacro;
+  page->Timer1_Timer();
+  EXPECT_TRUE(w<QPushButton>("ReadBut")->isEnabled());
+  EXPECT_TRUE(w<QLabel>("WarningText")->isHidden());
+}
+
+} // namespace

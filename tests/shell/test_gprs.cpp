@@ -1,0 +1,222 @@
+// The GPRS/FTP page through its widgets: defaults after Clear, masked
+// passwords, the conversions of its boxes, the address box and its section of
+// the configuration file.
+#include "model/Ini.h"
+#include "model/Model.h"
+#include "model/PageRegistry.h"
+#include "platform/widgets/IPBox.h"
+#include "shell/GPRS.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log << msg; }
+
+class GprsPageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    resetAppState();
+    setEditionValues(QString());
+    ASSERT_TRUE(dir.isValid());
+    file = dir.filePath("conf.vdk");
+    app().ConfFile = file;
+    page = dynamic_cast<GPRS *>(PageRegistry::instance().page("GPRS"));
+    ASSERT_NE(page, nullptr);
+    page->Clear();
+  }
+  void TearDown() override { PageRegistry::instance().destroyAll(); }
+
+  QLineEdit *box(const char *name) {
+    auto *e = page->findChild<QLineEdit *>(QLatin1String(name));
+    EXPECT_NE(e, nullptr) << name;
+    return e;
+  }
+  IPBox *ip(const char *name) { return page->findChild<IPBox *>(QLatin1String(name)); }
+  void type(const char *name, const QString &text) {
+    box(name)->clear();
+    QTest::keyClicks(box(name), text);
+  }
+  void save() {
+    IniBatch b(file);
+    page->SaveConf();
+    ASSERT_TRUE(b.commit());
+  }
+  bool restore(QString *failed = nullptr) {
+    IniBatch b(file);
+    return page->RestoreConf(failed);
+  }
+  void writeFile(const QByteArray &text) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+
+  QTemporaryDir dir;
+  QString file;
+  GPRS *page = nullptr;
+};
+
+TEST_F(GprsPageTest, ClearShowsTheDefaultsSoAStoreKeepsThem) {
+  // The page is stored as soon as it is left or re-entered: the boxes must
+  // hold the defaults, not what they held before.
+  app().GprsConf.ApnRetries = 3;
+  page->LoadData();
+  page->Clear();
+  page->ChangeIndex(0);
+  const GprsConfRec &g = app().GprsConf;
+  EXPECT_EQ(g.ApnServer, "");
+  EXPECT_EQ(g.ApnRetries, 10);
+  EXPECT_EQ(g.ApnRetime, 60);
+  EXPECT_EQ(g.ApnTimeout, 120);
+  EXPECT_FALSE(g.AlwaysCon);
+  EXPECT_FALSE(g.Enabled);
+  EXPECT_EQ(g.ServerIP, "000.000.000.000");
+  EXPECT_EQ(g.ServerPort, 0);
+  EXPECT_EQ(g.ServerTimeout, 300);
+  EXPECT_EQ(g.FtpIP, "000.000.000.000");
+  EXPECT_EQ(g.FtpRetries, 10);
+  EXPECT_EQ(g.FtpRetime, 60);
+  EXPECT_EQ(box("TextAPNRetry")->text(), "10");
+  EXPECT_EQ(box("TextTimeout")->text(), "300");
+}
+
+TEST_F(GprsPageTest, PasswordsAreMaskedAndKeptExactly) {
+  EXPECT_EQ(box("TextAPNPassword")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(box("TextFTPPass")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(box("TextAPNUserName")->echoMode(), QLineEdit::Normal);
+
+  g_log.clear();
+  auto old = qInstallMessageHandler(captureLog);
+  type("TextAPNPassword", "s3cr3t!APN");
+  type("TextFTPPass", "ftp#Pass 9");
+  save();
+  page->Clear();
+  ASSERT_TRUE(restore());
+  qInstallMessageHandler(old);
+  EXPECT_EQ(app().GprsConf.ApnPass, "s3cr3t!APN");
+  EXPECT_EQ(app().GprsConf.FtpPass, "ftp#Pass 9");
+  EXPECT_EQ(box("TextFTPPass")->text(), "ftp#Pass 9");
+  for (const QString &line : g_log) {
+    EXPECT_FALSE(line.contains("s3cr3t")) << line.toStdString();
+    EXPECT_FALSE(line.contains("ftp#Pass")) << line.toStdString();
+  }
+}
+
+TEST_F(GprsPageTest, EveryFieldRoundTripsAndTheFileHasTheKeys) {
+  type("TextAPNServer", "movistar.es");
+  type("TextAPNUserName", "MOVISTAR");
+  type("TextAPNRetry", "7");
+  type("TextAPNRetryTime", "30");
+  type("TextConTimeOut", "900");
+  QTest::mouseClick(page->findChild<QCheckBox *>("CheckHabilGPRS"), Qt::LeftButton);
+  ip("IPInputBox")->setLongAddress("80.58.1.200");
+  type("TextPort", "99999"); // not limited to 65535
+  type("TextTimeout", "45");
+  ip("IPInputBox1")->setLongAddress("10.0.0.1");
+  type("TextRuta", "/logs/unit");
+  type("TextFTPUser", "anon");
+  type("TextFTPRetry", "3");
+  type("TextFTPRetryTime", "120");
+  save();
+
+  QFile raw(file);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  const QByteArray text = raw.readAll();
+  for (const char *entry :
+       {"[GPRS]", "APN_SERVER=movistar.es", "APN_RETRIES= 7", "ALWAYS_CON=False", "ENABLED=True",
+        "SERVER_IP=080.058.001.200", "SERVER_PORT= 99999", "FTP_IP=010.000.000.001", "FTP_PATH=/logs/unit",
+        "FTP_RETIME= 120", "APN_PASS=", "FTP_PASS="})
+    EXPECT_TRUE(text.contains(entry)) << entry << "\n" << text.constData();
+
+  const GprsConfRec saved = app().GprsConf;
+  resetAppState();
+  app().ConfFile = file;
+  ASSERT_TRUE(restore());
+  const GprsConfRec &g = app().GprsConf;
+  EXPECT_EQ(g.ApnServer, saved.ApnServer);
+  EXPECT_EQ(g.ApnTimeout, 900);
+  EXPECT_TRUE(g.Enabled);
+  EXPECT_EQ(g.ServerIP, "080.058.001.200");
+  EXPECT_EQ(g.ServerPort, 99999);
+  EXPECT_EQ(g.FtpRetime, 120);
+  EXPECT_EQ(box("TextPort")->text(), "99999");
+  EXPECT_EQ(ip("IPInputBox1")->longAddress(), "010.000.000.001");
+}
+
+TEST_F(GprsPageTest, AFileWithoutTheSectionRestoresEmptyValues) {
+  writeFile("[General]\r\nVERSION=PELLIK_OSTREL\r\n");
+  ASSERT_TRUE(restore());
+  const GprsConfRec &g = app().GprsConf;
+  EXPECT_EQ(g.ApnRetries, 0);
+  EXPECT_EQ(g.ServerTimeout, 0);
+  EXPECT_EQ(g.ServerIP, "");
+  // The address box keeps what it showed; the next store takes it again.
+  EXPECT_EQ(ip("IPInputBox")->longAddress(), "000.000.000.000");
+}
+
+TEST_F(GprsPageTest, ANumberOutOfRangeEndsTheRestoreAndNamesTheEntry) {
+  writeFile("[GPRS]\r\nAPN_SERVER=a\r\nAPN_RETRIES=40000\r\nAPN_RETIME=5\r\n");
+  QString failed;
+  EXPECT_FALSE(restore(&failed));
+  EXPECT_EQ(failed, "GPRS / APN_RETRIES");
+  EXPECT_EQ(app().GprsConf.ApnServer, "a");
+  EXPECT_EQ(app().GprsConf.ApnRetime, 60); // after the failure: the Clear value
+}
+
+TEST_F(GprsPageTest, BoxesStoreTheRoundedLeadingNumberOrKeepTheField) {
+  struct Case {
+    const char *text;
+    int stored;
+    bool red;
+  } cases[] = {{"2.5", 2, true}, {"3.5", 4, true}, {"abc", 0, true}, {"12", 12, false}, {"9e99", 0, false}};
+  for (const Case &c : cases) {
+    app().GprsConf.ApnTimeout = 0;
+    type("TextConTimeOut", c.text);
+    page->Timer1_Timer();
+    EXPECT_EQ(box("TextConTimeOut")->palette().color(QPalette::Base) == QColor(255, 0, 0), c.red) << c.text;
+    page->ChangeIndex(0);
+    EXPECT_EQ(app().GprsConf.ApnTimeout, c.stored) << c.text;
+  }
+  // "9e99" does not fit: the field kept its value and the box shows it again.
+  EXPECT_EQ(box("TextConTimeOut")->text(), "0");
+}
+
+TEST_F(GprsPageTest, TypingLimitsAndCommas) {
+  type("TextAPNRetry", "123");
+  EXPECT_EQ(box("TextAPNRetry")->text(), "12");
+  type("TextAPNServer", "a,b");
+  EXPECT_EQ(box("TextAPNServer")->text(), "ab");
+  app().GprsConf.ApnRetries = 12345;
+  page->LoadData();
+  EXPECT_EQ(box("TextAPNRetry")->text(), "12345");
+}
+
+TEST(IPBoxTest, AddressTextForms) {
+  IPBox b;
+  b.setLongAddress("0");
+  EXPECT_EQ(b.longAddress(), "000.000.000.000");
+  b.setLongAddress("80.58.1.200");
+  EXPECT_EQ(b.longAddress(), "080.058.001.200");
+  EXPECT_EQ(b.octet(3), 200);
+  b.setLongAddress(""); // leaves the control as it was
+  EXPECT_EQ(b.longAddress(), "080.058.001.200");
+  b.setLongAddress("10.1");
+  EXPECT_EQ(b.longAddress(), "010.001.001.001");
+  b.setOctet(2, -1);
+  EXPECT_EQ(b.longAddress(), "");
+  // Typing refuses an octet above 255.
+  b.setLongAddress("1.1.1.1");
+  b.field(0)->clear();
+  QTest::keyClicks(b.field(0), "300");
+  EXPECT_EQ(b.field(0)->text(), "30");
+}
+
+} // namespace
