@@ -71,7 +71,6 @@ Aut_Voz::Aut_Voz(QWidget *parent) : ConfigPage(QStringLiteral("Aut_Voz"), parent
   PhoneLabel = named<QLabel>(this, "PhoneLabel");
   PhoneText = named<QLineEdit>(this, "PhoneText");
   guardUnitText(PhoneText, 16);
-  PhoneText->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 18);
   entry->addWidget(PhoneLabel);
   entry->addWidget(PhoneText, 1);
   left->addLayout(entry);
