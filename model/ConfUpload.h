@@ -1,0 +1,51 @@
+// The configuration upload: every line the unit gets, built from the model in
+// the fixed block order (identity, retry, telephones, timers, digital, analog,
+// flow, groups, flags, MODBUS, 1-Wire, math, macros, GPRS, FTP, auxiliary),
+// filtered by the unit's capability bits and bounded by the edition's channel
+// counts. Comms::WriteConf builds the whole set once, from the model as it is
+// when the upload starts, and then only sends it ("#45nnn" + line, closed by
+// "#46nnn" and confirmed "#B91").
+//
+// Where the user hears about what the unit does not get as stored:
+// - a stored text that would break a line ("," or a control character) stops
+//   the upload before the first line, with a message naming where it is;
+// - macro lines beyond the 40 the unit takes, and telephone masks the unit's
+//   old mask form cannot carry, do not stop it: the set is sent and
+//   lastUploadNotices() lists them afterwards. The general page shows them
+//   after a successful upload in place of a plain success.
+#pragma once
+
+#include "model/Model.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The edition's channel counts that bound the channel blocks.
+struct EditionCounts {
+  int Analog = 0, Digital = 0, Flow = 0, Modbus = 0, OneWire = 0, Aux = 0;
+  static EditionCounts of(const AppState &a) {
+    return {a.AnalogCount, a.DigitalCount, a.FlowCount, a.ModbusCount, a.OneWireCount, a.AuxCount};
+  }
+};
+
+// Where a text that cannot travel in a line sits.
+struct UploadTextFault {
+  QString page;     // the page's caption
+  int channel = -1; // record (channel, telephone, macro entry); -1: none
+  QString field;
+};
+
+struct UploadPlan {
+  QStringList lines;   // line texts, without "#45nnn"
+  QStringList notices; // what the unit will not get as stored
+  std::optional<UploadTextFault> badText; // the first text holding "," or a control character
+};
+
+UploadPlan BuildConfLines(const AppState &m, qint32 features, const EditionCounts &counts);
+
+// The message shown when a text stops the upload.
+QString UploadTextFaultMessage(const UploadTextFault &fault);
+
+// Notices of the last upload that was sent (empty when it had none or failed).
+const QStringList &lastUploadNotices();
