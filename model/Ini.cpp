@@ -24,11 +24,30 @@ QHash<QString, std::shared_ptr<BatchState>> &batches() {
 
 QString batchKey(const QString &file) { return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(); }
 
+// The last file asked for and its batch: a save or open asks for the same
+// file thousands of times in a row, and resolving the path each time would
+// cost more than the lookup itself. Cleared whenever a batch begins or ends.
+struct LastLookup {
+  QString file;
+  BatchState *state = nullptr;
+  bool valid = false;
+};
+LastLookup &last() {
+  static LastLookup l;
+  return l;
+}
+
 BatchState *activeBatch(const QString &file) {
   if (batches().isEmpty() || file.isEmpty())
     return nullptr;
+  LastLookup &l = last();
+  if (l.valid && l.file == file)
+    return l.state;
   const auto it = batches().constFind(batchKey(file));
-  return it == batches().constEnd() ? nullptr : it.value().get();
+  l.file = file;
+  l.state = it == batches().constEnd() ? nullptr : it.value().get();
+  l.valid = true;
+  return l.state;
 }
 
 } // namespace
@@ -76,6 +95,7 @@ QString GetIniString(const QString &section, const QString &key, const QString &
 IniBatch::IniBatch(const QString &file) : file_(batchKey(file)) {
   if (file_.isEmpty())
     return;
+  last().valid = false;
   auto &slot = batches()[file_];
   if (!slot) {
     slot = std::make_shared<BatchState>();
@@ -87,6 +107,7 @@ IniBatch::IniBatch(const QString &file) : file_(batchKey(file)) {
 IniBatch::~IniBatch() {
   if (file_.isEmpty())
     return;
+  last().valid = false;
   const auto it = batches().find(file_);
   if (it != batches().end() && --it.value()->refs <= 0)
     batches().erase(it);

@@ -24,7 +24,10 @@ QStringView trimBlanks(QStringView s) {
   return s.mid(b, e - b);
 }
 
-QString fold(QStringView name) { return trimBlanks(name).toString().toCaseFolded(); }
+QString fold(QStringView name) {
+  QString s = trimBlanks(name).toString();
+  return std::move(s).toCaseFolded(); // folds in place
+}
 
 // The section name of a header line, or nothing when the line is no header.
 std::optional<QStringView> headerName(QStringView line) {
@@ -47,12 +50,14 @@ std::optional<QStringView> entryKey(QStringView line) {
 }
 
 QString oneLine(const QString &s) {
-  if (!s.contains(u'\r') && !s.contains(u'\n'))
-    return s;
-  QString t = s;
-  t.replace(u'\r', u' ');
-  t.replace(u'\n', u' ');
-  return t;
+  for (QChar c : s)
+    if (c == u'\r' || c == u'\n') {
+      QString t = s;
+      t.replace(u'\r', u' ');
+      t.replace(u'\n', u' ');
+      return t;
+    }
+  return s;
 }
 
 } // namespace
