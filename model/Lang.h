@@ -15,6 +15,11 @@ public:
   bool Init();
   QString GetString(qint16 pos, qint16 index) const;
   QString GetLangName(qint16 langIndex) const;
+  // A text with a line break or a brace cannot stand in one group of one
+  // line: it comes back unchanged and is not collected, so translate the
+  // lines of a several-line message one by one. A full table (401 lines)
+  // collects nothing more; when Lang.txt cannot be written the new line stays
+  // in the table for this run and goes to the file with the next save.
   QString Translate(const QString &text);
   void AddNewEntry(const QString &text);
   void SaveLang();
