@@ -196,7 +196,7 @@ void SimUnit::reply(const QStringList &bodies, const Shape &shape) {
   for (const QString &b : bodies) {
     QByteArray bytes = frame(b, shape.lower, shape.badSum);
     if (shape.noise)
-      bytes.prepend("\r\n~x?\n");
+      bytes.prepend("\n~x?\x7f\xff ");
     ++sent;
     const bool close = shape.closeAfter > 0 && sent >= shape.closeAfter;
     enqueue(bytes, sent == 1 ? delay : 0, shape.perByte, close);
@@ -564,6 +564,5 @@ void SimUnit::handleAt(const QString &line) {
     echo_ = true;
   if (up.startsWith("AT"))
     modemSay("OK");
-  else
-    modemSay("ERROR");
+  // A line without "AT" is no command: the modem ignores it.
 }

@@ -1,0 +1,94 @@
+// The simulated unit on its own: a pseudo-terminal that answers like a unit,
+// so the program can be tried without one. Prints the device path to map a
+// COM number onto (OSTREL_PORT_MAP or portmap.txt: "<number>=<path>").
+#include "support/SimUnit.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("ostrel-simunit");
+  std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+  std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+
+  QCommandLineParser p;
+  p.setApplicationDescription("Simulated Ostrel unit on a pseudo-terminal.");
+  p.addHelpOption();
+  p.addOption({"modem", "Put a GSM modem in front of the unit (AT commands, dial, access code)."});
+  p.addOption({"code", "Access code of modem connections (default 1234).", "code", "1234"});
+  p.addOption({"features", "Capability word reported as FEATURES (decimal or 0x hex).", "n", "0"});
+  p.addOption({"version", "Firmware version x 100 (default 402).", "n", "402"});
+  p.addOption({"paced", "Send replies at the real 9600 baud rate."});
+  p.addOption({"dump", "Configuration dump: a text file with one line per configuration line "
+                       "(e.g. \"DNAME,Pump 3\"), Windows-1252.", "file"});
+  p.addOption({"ack", "Answer accepted configuration lines with #BA1."});
+  p.addOption({"verbose", "Print every frame received."});
+  p.process(app);
+
+  SimUnit sim;
+  if (!sim.ok()) {
+    std::fprintf(stderr, "cannot open a pseudo-terminal\n");
+    return 1;
+  }
+  sim.options.modem = p.isSet("modem");
+  sim.options.paced = p.isSet("paced");
+  sim.options.ackLines = p.isSet("ack");
+  sim.state.accessCode = p.value("code");
+  bool ok = false;
+  sim.state.features = p.value("features").toUInt(&ok, 0);
+  if (!ok) {
+    std::fprintf(stderr, "--features: not a number\n");
+    return 2;
+  }
+  sim.state.version = p.value("version");
+  sim.state.dumpLines = {"DNAME,Simulated unit", "SMC,+34600000000", "PTLF,+34611111111", "RENVT,600",
+                         "RENVN,3", "REST,Restored"};
+  if (p.isSet("dump")) {
+    QFile f(p.value("dump"));
+    if (!f.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "--dump: cannot read %s\n", qPrintable(p.value("dump")));
+      return 2;
+    }
+    sim.state.dumpLines.clear();
+    for (QByteArray line : f.readAll().split('\n')) {
+      line = line.trimmed();
+      if (!line.isEmpty())
+        sim.state.dumpLines << CommPort::decode1252(line);
+    }
+  }
+  sim.state.clock = QDateTime::currentDateTime();
+
+  // The unit's clock runs: it keeps the offset from the PC clock that the
+  // last "#5C" set.
+  QTextStream out(stdout);
+  const bool verbose = p.isSet("verbose");
+  qint64 clockOffset = 0;
+  QObject::connect(&sim, &SimUnit::frameReceived, [&](const QString &body) {
+    if (body.startsWith("5C")) {
+      const QDateTime t = QDateTime::fromString("20" + body.mid(2), "yyyyMMddHHmmss");
+      if (t.isValid())
+        clockOffset = QDateTime::currentDateTime().secsTo(t);
+    }
+    if (body.startsWith("5D"))
+      sim.state.clock = QDateTime::currentDateTime().addSecs(clockOffset);
+    if (verbose)
+      out << "<- " << body << Qt::endl;
+  });
+  QObject::connect(&sim, &SimUnit::atReceived, [&](const QString &line) {
+    if (verbose)
+      out << "<- " << line << Qt::endl;
+  });
+
+  out << sim.slavePath() << Qt::endl;
+  out << "Map a port number onto it, e.g.: echo \"5=" << sim.slavePath()
+      << "\" > portmap.txt; OSTREL_PORT_MAP=$PWD/portmap.txt, then pick COM 5." << Qt::endl;
+  if (sim.options.modem)
+    out << "Modem mode: dial any number; access code " << sim.state.accessCode << "." << Qt::endl;
+  return app.exec();
+}
