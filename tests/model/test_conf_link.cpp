@@ -1,0 +1,432 @@
+// Configuration download and upload through the program's serial layer on a
+// real pseudo-terminal, against the simulated unit and its fault plan.
+#include "CommsFixture.h"
+#include "model/ConfDownload.h"
+#include "model/ConfUpload.h"
+#include "model/PageRegistry.h"
+#include "test_conf_support.h"
+
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using Fault = SimUnit::Fault;
+
+// A configuration page as the download sees it: records every call, the state
+// of the flags at that moment, and runs what the test gives it on Clear.
+class FakePage : public QObject, public ConfigPageInterface {
+public:
+  explicit FakePage(const QString &name) : name_(name) {}
+  QObject *object() override { return this; }
+  void hidePage() override {}
+  void showPage() override {}
+  void LoadText() override {}
+  void ChangeIndex(qint16) override {}
+  void Clear() override {
+    log() << "Clear " + name_;
+    flagsSeen() << (app().ReadingConf && comms_busy());
+    if (onClear()[name_])
+      onClear()[name_]();
+  }
+  void LoadData() override {
+    log() << "LoadData " + name_;
+    flagsSeen() << app().ReadingConf;
+  }
+  void SaveConf() override {}
+  bool RestoreConf(QString *) override { return true; }
+
+  static QStringList &log() {
+    static QStringList l;
+    return l;
+  }
+  static QList<bool> &flagsSeen() {
+    static QList<bool> l;
+    return l;
+  }
+  static QMap<QString, std::function<void()>> &onClear() {
+    static QMap<QString, std::function<void()>> m;
+    return m;
+  }
+  static std::function<bool()> &busyProbe() {
+    static std::function<bool()> f;
+    return f;
+  }
+
+private:
+  QString name_;
+  static bool comms_busy() { return busyProbe() ? busyProbe()() : true; }
+};
+
+class ConfLinkTest : public CommsTest {
+protected:
+  void SetUp() override {
+    CommsTest::SetUp();
+    app().DigitalCount = edition::DigitalCount;
+    app().FlowCount = edition::FlowCount;
+    app().OneWireCount = edition::OneWireCount;
+    for (const QString &name : PageRegistry::order(PageOrder::Clear))
+      if (!PageRegistry::instance().isRegistered(name))
+        PageRegistry::registerFactory(name, [name] { return new FakePage(name); });
+    FakePage::log().clear();
+    FakePage::flagsSeen().clear();
+    FakePage::onClear().clear();
+    FakePage::busyProbe() = [this] { return link->CommsBusy; };
+    // The voice page empties its list when cleared; the download must keep it.
+    FakePage::onClear()["Aut_Voz"] = [] {
+      app().AutVozList.fill(QString());
+      app().AutVozCount = 0;
+      app().AutVozMacro = -1;
+      app().AutVozAck = false;
+      app().AutVozCRC = 0;
+    };
+  }
+  void TearDown() override {
+    PageRegistry::instance().destroyAll();
+    FakePage::busyProbe() = nullptr;
+    CommsTest::TearDown();
+  }
+
+  // A configuration held before the download, voice list included.
+  void holdConfiguration() {
+    AppState &a = app();
+    a.GeneralConf.Nombre = "Held";
+    a.DigitalInputs[2].Nombre = "Valve";
+    a.MacroLines[0] = "MACRO5={held}";
+    a.MacroLines[44] = "F9={held}";
+    a.AutVozList[0] = "600111111";
+    a.AutVozList[1] = "600222222";
+    a.AutVozCount = 2;
+    a.AutVozMacro = 3;
+    a.AutVozAck = true;
+    a.AutVozCRC = -1234;
+  }
+
+  void expectVoiceListKept() {
+    EXPECT_EQ(app().AutVozList[0], "600111111");
+    EXPECT_EQ(app().AutVozList[1], "600222222");
+    EXPECT_EQ(app().AutVozCount, 2);
+    EXPECT_EQ(app().AutVozMacro, 3);
+    EXPECT_TRUE(app().AutVozAck);
+    EXPECT_EQ(app().AutVozCRC, -1234);
+  }
+
+  QStringList expectedCalls(bool reload) const {
+    QStringList l;
+    for (const QString &n : PageRegistry::order(PageOrder::Clear))
+      l << "Clear " + n;
+    if (reload) {
+      for (const QString &n : PageRegistry::order(PageOrder::LoadAfterDownload))
+        l << "LoadData " + n;
+      l << "LoadData Aut_Voz";
+    }
+    return l;
+  }
+
+  void expectIdle() {
+    EXPECT_FALSE(link->CommsBusy);
+    EXPECT_FALSE(app().ReadingConf);
+  }
+
+  static QStringList dump() {
+    return {"DNAME,Pump 3",
+            "TLF,0,600123456,1,2,65535",
+            "CTIMER,0,127,0,86400,60,0",
+            "MACROS,1,{A,B}",
+            "DIGITAL,0,Door,1",
+            "CAUDAL.ALM,0,0,Hi,1,9,0,0,86400,127,1,0,2",
+            "F,2,{X=1}",
+            "FLAG.ACT,0,0,1,2",
+            "UNKNOWN,1"};
+  }
+
+  void expectDumpInModel() {
+    const AppState &a = app();
+    EXPECT_EQ(a.GeneralConf.Nombre, "Pump 3");
+    EXPECT_EQ(a.AuthPhones.Number[0], "600123456");
+    EXPECT_TRUE(a.CTimers[0].Habil && a.CTimers[0].Siempre);
+    EXPECT_EQ(a.DigitalInputs[0].Nombre, "Door");
+    EXPECT_TRUE(a.FlowMeters[0].Habil[0] && a.FlowMeters[0].SMS[0]);
+    EXPECT_EQ(a.FlagAlarms[0].ActHi[0][0], 1);
+    // Macro lines in their order of arrival, the rest emptied (a held line too).
+    EXPECT_EQ(a.MacroLines[0], "MACRO1={A,B}");
+    EXPECT_EQ(a.MacroLines[1], "F2={X=1}");
+    for (int i = 2; i < MacroDeclared; ++i)
+      EXPECT_TRUE(a.MacroLines[i].isEmpty()) << i;
+    EXPECT_EQ(a.MacroCount, 2);
+  }
+};
+
+// ---- Download ------------------------------------------------------------------
+
+TEST_F(ConfLinkTest, DownloadFillsTheModelReloadsEveryClearedPageAndKeepsTheVoiceList) {
+  open();
+  holdConfiguration();
+  sim->state.dumpLines = dump();
+  QList<int> bar;
+  int barMax = 0;
+  const Progress progress{[&](int m) { barMax = m; }, [&](int v) { bar << v; }};
+  ASSERT_TRUE(link->ReadConf(progress));
+  expectIdle();
+  expectDumpInModel();
+  expectVoiceListKept();
+  EXPECT_EQ(FakePage::log(), expectedCalls(true));
+  // Every page call ran with the download's flags set (ruling 1).
+  EXPECT_FALSE(FakePage::flagsSeen().contains(false));
+  EXPECT_EQ(barMax, 300);
+  EXPECT_EQ(bar.last(), 300);
+  EXPECT_EQ(sim->countFrames("42"), 1);
+}
+
+TEST_F(ConfLinkTest, OtherOperationsAreRefusedWhileTheDownloadRuns) {
+  open();
+  sim->state.dumpLines = dump();
+  sim->options.replyDelayMs = 20;
+  bool readAgain = true, write = true, flags = false;
+  QTimer t;
+  t.setSingleShot(true);
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    flags = link->CommsBusy && app().ReadingConf;
+    readAgain = link->ReadConf();
+    write = link->WriteConf();
+  });
+  t.start(60);
+  ASSERT_TRUE(link->ReadConf());
+  EXPECT_TRUE(flags);
+  EXPECT_FALSE(readAgain);
+  EXPECT_FALSE(write);
+  expectIdle();
+  EXPECT_EQ(sim->countFrames("42"), 1);
+  EXPECT_EQ(sim->uploadLines().size(), 0u);
+}
+
+// Faults of the unit during a download: the result, the number of requests,
+// and for every failure the configuration held before, shown again.
+struct DownloadFault {
+  const char *name;
+  std::function<void(SimUnit &)> plan;
+  bool ok;
+  int requests; // "#42" frames the unit receives
+};
+
+TEST_F(ConfLinkTest, DownloadFaultsGetTheirResultWithNothingLost) {
+  const DownloadFault cases[] = {
+      {"line out of sequence once", [](SimUnit &s) { s.addFault(Fault::DumpOutOfSequence, {}, 1, 3); }, true, 2},
+      {"line out of sequence every time", [](SimUnit &s) { s.addFault(Fault::DumpOutOfSequence, {}, -1, 3); }, false, 3},
+      {"list stops after accepted lines", [](SimUnit &s) { s.addFault(Fault::DumpNoEnd, {}, 1, 4); }, false, 1},
+      {"list cut before its first line", [](SimUnit &s) { s.addFault(Fault::DumpNoEnd, {}, 1, 0); }, true, 2},
+      {"only the end frame", [](SimUnit &s) { s.state.dumpLines.clear(); }, false, 3},
+  };
+  for (const DownloadFault &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim = std::make_unique<SimUnit>();
+    ASSERT_TRUE(sim->ok());
+    link = std::make_unique<LinkProbe>();
+    QFile f(dir.filePath("portmap.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("%1=%2\n").arg(Port).arg(sim->slavePath()).toLocal8Bit());
+    f.close();
+    open(300);
+    resetAppState();
+    holdConfiguration();
+    const QStringList before = conftest::values(app());
+    sim->state.dumpLines = dump();
+    c.plan(*sim);
+    FakePage::log().clear();
+    EXPECT_EQ(link->ReadConf(), c.ok);
+    expectIdle();
+    EXPECT_EQ(sim->countFrames("42"), c.requests);
+    EXPECT_EQ(FakePage::log(), expectedCalls(true)); // shown again either way
+    if (c.ok) {
+      expectDumpInModel();
+      expectVoiceListKept();
+    } else {
+      const auto changed = conftest::changes(before, conftest::values(app()));
+      EXPECT_TRUE(changed.isEmpty()) << changed.firstKey().toStdString();
+    }
+  }
+}
+
+TEST_F(ConfLinkTest, DownloadThatLosesThePortGivesBackTheHeldConfiguration) {
+  open(2000);
+  holdConfiguration();
+  const QStringList before = conftest::values(app());
+  sim->state.dumpLines = dump();
+  sim->addFault(Fault::CloseMidExchange, "42", 1, 3);
+  EXPECT_FALSE(link->ReadConf());
+  expectIdle();
+  EXPECT_TRUE(conftest::changes(before, conftest::values(app())).isEmpty());
+}
+
+TEST_F(ConfLinkTest, DownloadOnAClosedOrBusyLinkDoesNothing) {
+  holdConfiguration();
+  EXPECT_FALSE(link->ReadConf()); // port never opened
+  open();
+  link->CommsBusy = true;
+  EXPECT_FALSE(link->ReadConf());
+  EXPECT_TRUE(link->CommsBusy); // not ours to clear
+  EXPECT_FALSE(app().ReadingConf);
+  EXPECT_TRUE(FakePage::log().isEmpty());
+  EXPECT_EQ(sim->countFrames("42"), 0);
+  EXPECT_EQ(app().GeneralConf.Nombre, "Held");
+}
+
+// ---- Upload --------------------------------------------------------------------
+
+// A small configuration with a line of every settings block.
+void uploadModel(qint32 features) {
+  AppState &a = app();
+  a.Features = features;
+  a.GeneralConf.Nombre = "Pump 3";
+  a.AuthPhones.Number[0] = "600123456";
+  a.AuthPhones.Mask[0].fill(MaskEmpty);
+  a.DigitalInputs[0].Nombre = "Door";
+  a.MacroLines[0] = "MACRO1={A,B}";
+  a.GprsConf.ApnServer = "apn.net";
+}
+
+QStringList planned() { return BuildConfLines(app(), app().Features, EditionCounts::of(app())).lines; }
+
+QStringList sentSet(const SimUnit &s) {
+  QStringList l;
+  int n = 0;
+  for (const auto &u : s.uploadSet()) {
+    EXPECT_EQ(u.number, n++);
+    l << u.text;
+  }
+  return l;
+}
+
+TEST_F(ConfLinkTest, UploadSendsTheWholeSetNumberedAndClosesIt) {
+  for (const bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "fast acknowledgement" : "plain");
+    sim->clearRecords();
+    // Without the fast bit each line waits 200 ms unless answered: let the unit answer.
+    sim->options.ackLines = !fast;
+    open();
+    uploadModel(fast ? FeatAll : FeatAll & ~FeatFastAck);
+    const QStringList lines = planned();
+    int barMax = 0, barLast = 0;
+    const Progress progress{[&](int m) { barMax = m; }, [&](int v) { barLast = v; }};
+    ASSERT_TRUE(link->WriteConf(progress));
+    EXPECT_FALSE(link->CommsBusy);
+    EXPECT_EQ(sentSet(*sim), lines);
+    ASSERT_EQ(sim->closings().size(), 1u);
+    EXPECT_EQ(sim->closings()[0], lines.size());
+    EXPECT_TRUE(sim->frames().contains(QString("46%1").arg(lines.size(), 3, 10, QChar('0'))));
+    EXPECT_EQ(barMax, 350);
+    EXPECT_EQ(barLast, 350);
+    EXPECT_TRUE(lastUploadNotices().isEmpty());
+    link->LocalCom().setPortOpen(false);
+  }
+}
+
+struct UploadFault {
+  const char *name;
+  std::function<void(SimUnit &, int lines)> plan;
+  bool ok;
+  int attempts; // sets the unit sees begin (line 000)
+  int closings; // "#46" frames the unit receives
+};
+
+TEST_F(ConfLinkTest, UploadFaultsGetTheirResult) {
+  uploadModel(FeatAll);
+  const int n = int(planned().size());
+  const UploadFault cases[] = {
+      {"accepted lines answered \"#BA1\"", [](SimUnit &, int) {}, true, 1, 1},
+      {"accepted lines answered late", [](SimUnit &s, int) { s.options.replyDelayMs = 25; }, true, 1, 1},
+      {"accepted lines not answered", [](SimUnit &s, int) { s.options.ackLines = false; }, true, 1, 1},
+      {"line 5 rejected once", [](SimUnit &s, int) { s.addFault(Fault::RejectUploadLine, {}, 1, 5); }, true, 2, 1},
+      {"line 5 rejected every time", [](SimUnit &s, int) { s.addFault(Fault::RejectUploadLine, {}, -1, 5); }, false,
+       3, 0},
+      {"late rejection of the last line",
+       [](SimUnit &s, int lines) {
+         s.addFault(Fault::RejectUploadLine, {}, 1, lines - 1);
+         s.addFault(Fault::LateReply, QString("45%1").arg(lines - 1, 3, 10, QChar('0')), 1, 100);
+       },
+       true, 2, 2},
+      {"closing answered otherwise once", [](SimUnit &s, int) { s.addFault(Fault::BadClosingReply, "46", 1); }, true, 2,
+       2},
+      {"closing answered otherwise every time", [](SimUnit &s, int) { s.addFault(Fault::BadClosingReply, "46"); },
+       false, 3, 3},
+      {"closing not answered", [](SimUnit &s, int) { s.addFault(Fault::NoReply, "46"); }, false, 3, 3},
+  };
+  for (const UploadFault &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim = std::make_unique<SimUnit>();
+    ASSERT_TRUE(sim->ok());
+    link = std::make_unique<LinkProbe>();
+    QFile f(dir.filePath("portmap.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("%1=%2\n").arg(Port).arg(sim->slavePath()).toLocal8Bit());
+    f.close();
+    open(300);
+    sim->options.ackLines = true; // answers end the line waits at once: a quick test
+    c.plan(*sim, n);
+    EXPECT_EQ(link->WriteConf(), c.ok);
+    EXPECT_FALSE(link->CommsBusy);
+    int attempts = 0;
+    for (const auto &u : sim->uploadLines())
+      attempts += u.number == 0 ? 1 : 0;
+    EXPECT_EQ(attempts, c.attempts);
+    EXPECT_EQ(int(sim->closings().size()), c.closings);
+    if (c.ok) {
+      EXPECT_EQ(sentSet(*sim), planned()); // the unit holds the whole set
+      EXPECT_EQ(sim->closings().back(), n);
+    }
+  }
+}
+
+TEST_F(ConfLinkTest, UploadOnAClosedOrBusyLinkSendsNothing) {
+  uploadModel(0);
+  EXPECT_FALSE(link->WriteConf());
+  open();
+  link->CommsBusy = true;
+  EXPECT_FALSE(link->WriteConf());
+  EXPECT_TRUE(link->CommsBusy);
+  link->CommsBusy = false;
+  link->LocalCom().setPortOpen(false);
+  EXPECT_FALSE(link->WriteConf());
+  EXPECT_FALSE(link->CommsBusy);
+  EXPECT_TRUE(sim->frames().isEmpty());
+}
+
+TEST_F(ConfLinkTest, UploadStopsBeforeTheFirstLineOnATextThatWouldBreakALine) {
+  open();
+  uploadModel(0);
+  app().FlowMeters[2].Nombre = "Tank,North";
+  scripted().expectMessage(", 2, Nombre");
+  EXPECT_FALSE(link->WriteConf());
+  EXPECT_FALSE(link->CommsBusy);
+  EXPECT_TRUE(sim->frames().isEmpty());
+}
+
+TEST_F(ConfLinkTest, UploadSendsTheModelAsItWasWhenItStarted) {
+  open();
+  uploadModel(FeatFastAck); // about 10 ms per line: the edit lands in the middle of the set
+  const QStringList lines = planned();
+  QTimer::singleShot(300, [] {
+    app().GeneralConf.Nombre = "Edited";
+    app().DigitalInputs[8].Nombre = "Edited";
+  });
+  ASSERT_TRUE(link->WriteConf());
+  EXPECT_EQ(sentSet(*sim), lines);
+  EXPECT_EQ(app().DigitalInputs[8].Nombre, "Edited");
+}
+
+TEST_F(ConfLinkTest, WhatTheUnitDoesNotGetIsListedAfterASuccessfulUpload) {
+  open();
+  uploadModel(FeatFastAck);
+  app().MacroLines[47] = "MACRO47={x}";
+  app().AuthPhones.MaskMode[0] = 2;
+  ASSERT_TRUE(link->WriteConf());
+  ASSERT_EQ(lastUploadNotices().size(), 2);
+  EXPECT_TRUE(lastUploadNotices()[0].contains("600123456"));
+  // A failed upload leaves no notices behind.
+  sim->options.ackLines = true;
+  sim->addFault(Fault::BadClosingReply, "46");
+  EXPECT_FALSE(link->WriteConf());
+  EXPECT_TRUE(lastUploadNotices().isEmpty());
+}
+
+} // namespace
