@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <map>
 
 namespace {
@@ -424,4 +425,27 @@ TEST_F(TimerPagesTest, WeeklyAndLongTimersRestoreWithDefaultsForMissingKeys) {
   EXPECT_EQ(app().LTimers[0].Period, 0);
   EXPECT_TRUE(child<QWidget>(w, n("CheckLun", 0))->isEnabled());
   EXPECT_FALSE(child<QWidget>(w, n("CheckLun", 1))->isEnabled());
+}
+
+TEST_F(TimerPagesTest, TheTickColoursPeriodsThatAreNotWholeNumbers) {
+  CTimer &c = page<CTimer>();
+  LTimer &l = page<LTimer>();
+  WTimer &w = page<WTimer>();
+  for (ConfigPage *p : std::initializer_list<ConfigPage *>{&c, &l, &w}) {
+    p->Clear();
+    // The check runs every second; a shorter tick keeps the test quick.
+    child<QTimer>(*p, "Timer1")->setInterval(5);
+  }
+  const std::pair<const char *, bool> cases[] = {{"60", false}, {"1.5", true}, {"", true}, {"12abc", true}, {"-5", false}};
+  for (const auto &[text, red] : cases) {
+    for (ConfigPage *p : std::initializer_list<ConfigPage *>{&c, &l}) {
+      auto *box = child<QLineEdit>(*p, n("Period", 2));
+      box->setText(text);
+      QTest::qWait(30);
+      EXPECT_EQ(box->palette().color(QPalette::Base) == QColor(255, 0, 0), red) << p->pageName().toStdString() << " " << text;
+      EXPECT_EQ(box->text(), text); // only coloured
+    }
+  }
+  // The weekly page's tick does nothing (and there is nothing to check).
+  EXPECT_TRUE(child<QTimer>(w, "Timer1")->isActive());
 }
