@@ -1,6 +1,7 @@
 #include "shell/General.h"
 
 #include "model/Comms.h"
+#include "model/ConfUpload.h"
 #include "model/Dialogs.h"
 #include "model/Ini.h"
 #include "model/Lang.h"
@@ -983,6 +984,12 @@ void General::TimerComms_Timer() {
       setEnabled(true);
       WriteRequest = false;
       updatePointer();
+      // Values this unit could not take as stored (its capabilities) are told,
+      // not dropped silently.
+      if (ok && !lastUploadNotices().isEmpty())
+        MsgBox(lastUploadNotices().join(QLatin1Char('\n')), MsgButtons::Ok, MsgIcon::Information);
+      if (!self)
+        return;
     }
     if (ReadRequest) {
       setEnabled(false);

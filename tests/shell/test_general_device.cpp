@@ -1,0 +1,281 @@
+// The connection driver of the general page and the voice page's transfers,
+// driven through the pages' own buttons against the simulated unit on a real
+// pseudo-terminal, reached through the program's serial layer.
+#include "model/Comms.h"
+#include "model/Model.h"
+#include "model/PageRegistry.h"
+#include "shell/Aut_Voz.h"
+#include "shell/General.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SimUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using Fault = SimUnit::Fault;
+
+class GeneralDeviceTest : public ::testing::Test {
+protected:
+  // Three digits: the whole number after "COM" names the port.
+  static constexpr int Port = 123;
+
+  void SetUp() override {
+    resetAppState();
+    setEditionValues(QString());
+    sim = std::make_unique<SimUnit>();
+    ASSERT_TRUE(sim->ok());
+    sim->state.features = quint32(FeatAll);
+    sim->state.clock = QDateTime::currentDateTime();
+    ASSERT_TRUE(dir.isValid());
+    const QString map = dir.filePath("portmap.txt");
+    QFile f(map);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("%1=%2\n").arg(Port).arg(sim->slavePath()).toLocal8Bit());
+    f.close();
+    qputenv("OSTREL_PORT_MAP", map.toLocal8Bit());
+
+    PageRegistry::instance().forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.Clear(); });
+    page = dynamic_cast<General *>(PageRegistry::instance().page("General"));
+    ASSERT_NE(page, nullptr);
+    // The ticks are run by the tests, one at a time.
+    page->findChild<QTimer *>("TimerComms")->stop();
+    page->show();
+    auto *ports = w<QComboBox>("Puerto");
+    ports->setCurrentIndex(ports->findText("COM 123"));
+    ASSERT_EQ(page->selectedPortNumber(), Port);
+  }
+  void TearDown() override {
+    if (app().CommStarted)
+      comms().CloseComs(false);
+    PageRegistry::instance().destroyAll();
+    sim.reset();
+    comms().CommsBusy = false;
+  }
+
+  template <class W> W *w(const char *name) {
+    W *x = page->findChild<W *>(QLatin1String(name));
+    EXPECT_NE(x, nullptr) << name;
+    return x;
+  }
+  void click(const char *name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
+  QString status() { return w<QLabel>("ComStat")->text(); }
+  void connectUnit() {
+    click("IniCom");
+    page->TimerComms_Timer();
+    ASSERT_TRUE(app().CommStarted) << status().toStdString();
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<SimUnit> sim;
+  General *page = nullptr;
+};
+
+TEST_F(GeneralDeviceTest, ConnectReadChangeWriteDisconnect) {
+  sim->state.dumpLines = {"DNAME,Pozo 7", "SMC,+34609090909", "RENVT,600", "RENVN,4", "REST,Normal"};
+  EXPECT_EQ(w<QPushButton>("IniCom")->text(), "Iniciar comunicacion");
+
+  // The page's own timer carries the request out.
+  page->findChild<QTimer *>("TimerComms")->start();
+  click("IniCom");
+  QTRY_VERIFY_WITH_TIMEOUT(app().CommStarted, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Comunicacion iniciada"), 5000);
+  page->findChild<QTimer *>("TimerComms")->stop();
+  EXPECT_EQ(w<QPushButton>("IniCom")->text(), "Cerrar comunicacion");
+  EXPECT_TRUE(w<QPushButton>("Leer")->isEnabled());
+  // Greeting, then information, totalisers, I/O names and clock; the tick
+  // that connects reads the information once more at its end.
+  const QStringList f = sim->frames();
+  ASSERT_GE(f.size(), 4);
+  EXPECT_EQ(f[0], "40");
+  EXPECT_EQ(f[1], "44");
+  EXPECT_EQ(f[2], "20");
+  EXPECT_EQ(sim->countFrames("44"), 2);
+  EXPECT_EQ(sim->countFrames("5C"), 0); // clocks agree: no question
+  EXPECT_EQ(w<QLabel>("FirmText")->text(), "4.02");
+  EXPECT_EQ(w<QLabel>("SerialText")->text(), "OS0012345");
+  EXPECT_EQ(w<QLabel>("Label9")->text(), "(18)");
+
+  // Read the configuration.
+  click("Leer");
+  page->TimerComms_Timer();
+  EXPECT_EQ(status(), "Configuracion descargada con exito");
+  EXPECT_EQ(w<QLineEdit>("NameBox")->text(), "Pozo 7");
+  EXPECT_EQ(w<QLineEdit>("RENVT")->text(), "10");
+  EXPECT_EQ(app().GeneralConf.RenvN, 4);
+
+  // Change a value and write it: the recorded lines show the change.
+  w<QLineEdit>("NameBox")->clear();
+  QTest::keyClicks(w<QLineEdit>("NameBox"), "Pozo 8");
+  page->Timer1_Timer();
+  sim->clearRecords();
+  click("Escribir");
+  page->TimerComms_Timer();
+  EXPECT_EQ(status(), "Configuracion escrita con exito");
+  QStringList lines;
+  for (const auto &l : sim->uploadSet())
+    lines << l.text;
+  EXPECT_TRUE(lines.contains("ID=Pozo 8")) << lines.join(" | ").toStdString();
+  EXPECT_TRUE(lines.contains("REST=Normal"));
+  ASSERT_FALSE(sim->closings().empty());
+  EXPECT_EQ(sim->closings().back(), int(sim->uploadSet().size()));
+  EXPECT_TRUE(page->isEnabled());
+
+  // Disconnect.
+  click("IniCom");
+  page->TimerComms_Timer();
+  EXPECT_FALSE(app().CommStarted);
+  EXPECT_EQ(status(), "Comunicacion no iniciada");
+  EXPECT_FALSE(w<QPushButton>("Escribir")->isEnabled());
+  EXPECT_FALSE(comms().LocalCom().PortOpen());
+}
+
+TEST_F(GeneralDeviceTest, ModemConnectWithAccessCodeAndHangUp) {
+  sim->options.modem = true;
+  QTest::mouseClick(w<QCheckBox>("ModemCheck"), Qt::LeftButton);
+  ASSERT_TRUE(w<QLineEdit>("CallNum")->isEnabled());
+  QTest::keyClicks(w<QLineEdit>("CallNum"), "600123456");
+  scripted().expectPrompt("PWForm", QString("1234"));
+  connectUnit();
+  EXPECT_EQ(sim->dialled(), "600123456");
+  EXPECT_TRUE(sim->frames().contains("111234"));
+  click("IniCom");
+  page->TimerComms_Timer();
+  EXPECT_FALSE(app().CommStarted);
+  EXPECT_TRUE(sim->atLines().contains("ATH"));
+}
+
+TEST_F(GeneralDeviceTest, ClockOfferAnsweredBothWays) {
+  struct Case {
+    qint64 offsetSecs;
+    bool asked;
+    MsgResult answer;
+    bool set;
+  } cases[] = {{-86400, true, MsgResult::Yes, true}, // a day off, same time of day
+               {720, true, MsgResult::No, false},
+               {-480, false, MsgResult::No, false}}; // the sim's clock stands still: margins
+  for (const Case &c : cases) {
+    sim->clearRecords();
+    sim->state.clock = QDateTime::currentDateTime().addSecs(c.offsetSecs);
+    if (c.asked)
+      scripted().expectMessage("no esta sincronizada", c.answer);
+    connectUnit();
+    EXPECT_EQ(sim->countFrames("5C"), c.set ? 1 : 0) << c.offsetSecs;
+    EXPECT_TRUE(scripted().allConsumed()) << c.offsetSecs;
+    click("IniCom");
+    page->TimerComms_Timer();
+  }
+}
+
+TEST_F(GeneralDeviceTest, NoClockQuestionWhenTheClockWasNotReadInThisConnection) {
+  // A clock read long ago (far from now) must not raise the question when this
+  // connection could not read the unit's clock.
+  app().DeviceRTC = QDateTime(QDate(2001, 1, 1), QTime(0, 0));
+  sim->addFault(Fault::BadChecksum, "5D");
+  connectUnit();
+  EXPECT_EQ(sim->countFrames("5C"), 0);
+  EXPECT_EQ(app().DeviceRTC, QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+}
+
+TEST_F(GeneralDeviceTest, UnitStopsAnsweringMidSession) {
+  app().GeneralConf.Nombre = "Held before";
+  page->LoadData();
+  connectUnit();
+  sim->state.dumpLines = {"DNAME,Half", "SMC,+1", "PTLF,600", "REST,x"};
+  // The unit goes away after two lines of the dump.
+  sim->addFault(Fault::CloseMidExchange, "42", 1, 2);
+  click("Leer");
+  page->TimerComms_Timer();
+  EXPECT_EQ(status(), "Error!");
+  // A failed download brings back what was held before.
+  EXPECT_EQ(app().GeneralConf.Nombre, "Held before");
+  EXPECT_EQ(w<QLineEdit>("NameBox")->text(), "Held before");
+  EXPECT_TRUE(page->isEnabled());
+  EXPECT_FALSE(comms().CommsBusy);
+  // Information reads on later ticks do nothing harmful; a stop still ends it.
+  page->TimerComms_Timer();
+  click("IniCom");
+  page->TimerComms_Timer();
+  EXPECT_FALSE(app().CommStarted);
+  EXPECT_EQ(status(), "Comunicacion no iniciada");
+}
+
+TEST_F(GeneralDeviceTest, TransfersWaitForThePageAndRescanWaitsForTheStop) {
+  connectUnit();
+  // A rescan while connected does nothing.
+  const int entries = w<QComboBox>("Puerto")->count();
+  click("SearchBut");
+  EXPECT_EQ(w<QComboBox>("Puerto")->count(), entries);
+  EXPECT_EQ(w<QComboBox>("Puerto")->itemData(w<QComboBox>("Puerto")->currentIndex(), Qt::ToolTipRole).toString(),
+            sim->slavePath());
+
+  // A download asked for while the page is not the active one waits.
+  sim->state.dumpLines = {"DNAME,Later"};
+  sim->clearRecords();
+  click("Leer");
+  page->hide();
+  page->TimerComms_Timer();
+  EXPECT_EQ(sim->countFrames("42"), 0);
+  page->show();
+  page->TimerComms_Timer();
+  EXPECT_EQ(sim->countFrames("42"), 1);
+  EXPECT_EQ(w<QLineEdit>("NameBox")->text(), "Later");
+}
+
+TEST_F(GeneralDeviceTest, VoiceListReadAndWriteWithChecksums) {
+  connectUnit();
+  auto *voice = dynamic_cast<Aut_Voz *>(PageRegistry::instance().page("Aut_Voz"));
+  ASSERT_NE(voice, nullptr);
+  voice->ChangeIndex(0);
+  voice->Timer1_Timer();
+  auto *readBut = voice->findChild<QPushButton *>("ReadBut");
+  auto *writeBut = voice->findChild<QPushButton *>("WriteBut");
+  auto *state = voice->findChild<QLabel *>("StateLabel");
+  auto *list = voice->findChild<QListWidget *>("PhoneList");
+  ASSERT_TRUE(readBut->isEnabled());
+
+  sim->state.voiceList = {"600111", "600222", "+34600333"};
+  sim->state.voiceMacro = 5;
+  QTest::mouseClick(readBut, Qt::LeftButton);
+  EXPECT_EQ(state->text(), "Lista leida con exito");
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(2)->text(), "+34600333");
+  EXPECT_EQ(voice->findChild<QComboBox *>("PNMacro")->currentIndex(), 6);
+
+  // Write an edited list: the unit receives it and the checksums agree.
+  delete list->takeItem(0);
+  list->addItem("700444");
+  voice->findChild<QComboBox *>("PNMacro")->setCurrentIndex(0);
+  QTest::mouseClick(writeBut, Qt::LeftButton);
+  EXPECT_EQ(state->text(), "Lista escrita con exito");
+  EXPECT_EQ(sim->state.voiceList, QStringList({"600222", "+34600333", "700444"}));
+  EXPECT_EQ(sim->state.voiceMacro, -1);
+
+  // The unit keeps something else than it was sent: a checksum mismatch.
+  auto c = QObject::connect(sim.get(), &SimUnit::frameReceived, [&](const QString &body) {
+    if (body == "4E")
+      sim->state.voiceList << "999";
+  });
+  QTest::mouseClick(writeBut, Qt::LeftButton);
+  EXPECT_EQ(state->text(), "Error!");
+  sim->state.voiceList = {"1", "2"};
+  QTest::mouseClick(readBut, Qt::LeftButton);
+  EXPECT_EQ(state->text(), "Error!");
+  QObject::disconnect(c);
+  // A failed read leaves the page as it was.
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(2)->text(), "700444");
+}
+
+} // namespace
