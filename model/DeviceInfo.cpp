@@ -62,9 +62,11 @@ bool Comms::ParseInfoLine() {
   if (!RxBuf.startsWith(InfoCode))
     return false;
   const auto n = ToInt16(Val(RxBuf.mid(3, 3)));
-  if (!n || *n != LineCnt)
+  if (!n)
     return false;
   RxLineCnt = *n;
+  if (RxLineCnt != LineCnt)
+    return false;
   ++LineCnt;
   AppState &a = app();
   const QString key = GetField(1).mid(6);
