@@ -289,9 +289,10 @@ TEST_F(SimTalk, LateAndTrickledReplies) {
   EXPECT_EQ(ask("20"), QStringList{"DF,0,0,0,0,0,0,0,0,0"});
   EXPECT_GT(arrivals.count(), 1) << "the reply came in pieces";
 
-  // Pacing queues the reply and lets it out at the line rate.
+  // Pacing takes the command and lets the reply out at the line rate.
   sim.options.paced = true;
   send("44");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sim.frames().last() == "44"; }, 1000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return sim.pendingOutput() > 0; }, 1000));
   EXPECT_EQ(bodies(8).size(), 8);
 }

@@ -44,6 +44,10 @@ SimUnit::SimUnit(QObject *parent) : QObject(parent), pty_(std::make_unique<Pty>(
   sendTimer_->setSingleShot(true);
   sendTimer_->setTimerType(Qt::PreciseTimer);
   connect(sendTimer_, &QTimer::timeout, this, &SimUnit::pump);
+  inTimer_ = new QTimer(this);
+  inTimer_->setSingleShot(true);
+  inTimer_->setTimerType(Qt::PreciseTimer);
+  connect(inTimer_, &QTimer::timeout, this, &SimUnit::pumpIn);
   if (pty_->ok()) {
     notifier_ = new QSocketNotifier(pty_->masterFd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SimUnit::onReadable);
@@ -68,7 +72,9 @@ void SimUnit::closeMaster() {
   delete notifier_;
   notifier_ = nullptr;
   out_.clear();
+  in_.clear();
   sendTimer_->stop();
+  inTimer_->stop();
   pty_->closeMaster();
   carrier_ = false;
   connected_ = false;
@@ -277,6 +283,19 @@ SimUnit::Shape SimUnit::shapeFor(const QString &cmd) {
 
 // -------------------------------------------------------------- receiving
 
+void SimUnit::pumpIn() {
+  while (!in_.empty() && masterOpen()) {
+    const double t = now();
+    if (in_.front().first > t) {
+      inTimer_->start(int(std::ceil(in_.front().first - t)));
+      return;
+    }
+    const char c = in_.front().second;
+    in_.pop_front();
+    feed(c);
+  }
+}
+
 void SimUnit::onReadable() {
   char buf[4096];
   for (;;) {
@@ -285,8 +304,19 @@ void SimUnit::onReadable() {
     const ssize_t n = ::read(pty_->masterFd(), buf, sizeof buf);
     if (n > 0) {
       raw_.append(buf, qsizetype(n));
-      for (ssize_t i = 0; i < n; ++i)
-        feed(buf[i]);
+      if (options.paced && options.baud > 0) {
+        // The pty takes the bytes at once; a unit on a real line would get
+        // them one character time apart.
+        const double perByte = 10000.0 / options.baud;
+        double t = std::max(now(), lastInDue_);
+        for (ssize_t i = 0; i < n; ++i)
+          in_.emplace_back(t += perByte, buf[i]);
+        lastInDue_ = t;
+        pumpIn();
+      } else {
+        for (ssize_t i = 0; i < n; ++i)
+          feed(buf[i]);
+      }
       continue;
     }
     if (n < 0 && errno == EINTR)

@@ -216,6 +216,10 @@ private:
   QElapsedTimer clock_;
   std::deque<Out> out_;
   double lastDue_ = 0;
+  // Paced input: bytes reach the unit at the line rate too.
+  std::deque<std::pair<double, char>> in_;
+  double lastInDue_ = 0;
+  QTimer *inTimer_ = nullptr;
   std::vector<FaultRule> faults_;
 
   // Receive state.
@@ -249,4 +253,5 @@ private:
   void modemSay(const QString &text, double delay = 0);
   void enqueue(const QByteArray &bytes, double delay, double perByte, bool closeAfter = false);
   void pump();
+  void pumpIn();
 };

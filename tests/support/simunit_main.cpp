@@ -8,14 +8,11 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <csignal>
 #include <cstdio>
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("ostrel-simunit");
-  std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
-  std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
 
   QCommandLineParser p;
   p.setApplicationDescription("Simulated Ostrel unit on a pseudo-terminal.");
@@ -77,8 +74,9 @@ int main(int argc, char **argv) {
     }
     if (body.startsWith("5D"))
       sim.state.clock = QDateTime::currentDateTime().addSecs(clockOffset);
+    // The access code is a secret: never printed.
     if (verbose)
-      out << "<- " << body << Qt::endl;
+      out << "<- " << (body.startsWith("11") ? QString("11****") : body) << Qt::endl;
   });
   QObject::connect(&sim, &SimUnit::atReceived, [&](const QString &line) {
     if (verbose)
