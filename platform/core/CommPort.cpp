@@ -219,7 +219,12 @@ bool CommPort::setPortOpen(bool open) {
     return false;
   }
 
-  // A fresh port object per opening, so nothing of a lost link lingers.
+  // A fresh port object per opening, so nothing of a lost link lingers. The
+  // old one may be the sender of the signal being handled: it goes later.
+  if (port_) {
+    port_->disconnect(this);
+    port_.release()->deleteLater();
+  }
   port_ = std::make_unique<QSerialPort>();
   port_->setPortName(device_);
   port_->setReadBufferSize(InBufferSize > 0 ? InBufferSize : 0);

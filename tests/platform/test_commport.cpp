@@ -232,3 +232,21 @@ TEST_F(CommPortSim, OutputHeldByLowCtsFailsAfterTheWriteTimeout) {
   EXPECT_TRUE(port.waitAllWritten(2000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return sim.frames() == QStringList{"40"}; }, 2000));
 }
+
+TEST_F(CommPortSim, ReopeningFromInsideItsOwnSignalsIsSafe) {
+  ASSERT_TRUE(port.setPortOpen(true));
+  int reopened = 0;
+  QObject::connect(&port, &CommPort::dataArrived, &port, [&] {
+    if (reopened++ == 0) {
+      port.setPortOpen(false);
+      EXPECT_TRUE(port.setPortOpen(true)) << port.errorText().toStdString();
+    }
+  });
+  port.OutputBytes(SimUnit::frame("40"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reopened > 0; }, 2000));
+  EXPECT_TRUE(port.PortOpen());
+  QTest::qWait(50);
+  port.InputBytes(0);   // what is left of the first reply
+  port.OutputBytes(SimUnit::frame("40"));
+  EXPECT_EQ(readFrame(port), SimUnit::frame("BF"));
+}
