@@ -5,6 +5,7 @@
 #include "model/Lang.h"
 #include "model/Shared.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 
 namespace {
@@ -472,6 +473,15 @@ private:
 
 QString ThreeDigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
+// Milliseconds one frame with `body` takes on the line ("#", checksum, ";",
+// body, CR; ten bits a character).
+double FrameWireMs(const QString &body, int baud) { return double(body.size() + 5) * 10000.0 / baud; }
+
+int LineBaud(const QString &settings) {
+  const int baud = settings.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+  return baud > 0 ? baud : 9600;
+}
+
 } // namespace
 
 UploadPlan BuildConfLines(const AppState &m, qint32 features, const EditionCounts &counts) {
@@ -502,6 +512,7 @@ bool Comms::WriteConf(const Progress &progress) {
     return false;
   }
 
+  const int baud = LineBaud(LocalCom().Settings);
   constexpr int barMax = 350;
   progress.max(barMax);
   progress.value(0);
@@ -515,8 +526,12 @@ bool Comms::WriteConf(const Progress &progress) {
     }
     LineCnt = 0;
     bool sent = true;
+    QElapsedTimer clock;
+    clock.start();
+    double wireMs = 0;
     for (const QString &l : plan.lines) {
       TxBuf = l;
+      wireMs += FrameWireMs(QLatin1String("45") + ThreeDigits(LineCnt) + l, baud);
       if (!SendConfLine(progress)) {
         sent = false;
         break;
@@ -526,9 +541,15 @@ bool Comms::WriteConf(const Progress &progress) {
       continue;
 
     // Closing: only an answer to "#46" decides. A late acceptance of the last
-    // line is passed over; a late rejection of it fails the set.
-    TxFresh(QLatin1String("#46") + ThreeDigits(LineCnt), 0);
-    RxAfterLines(DefTimeOut);
+    // line is passed over; a late rejection of it fails the set. The short
+    // line waits let the program run ahead of the line (a full set takes far
+    // longer to clock out at 9600 baud than its waits last), so the reply
+    // time-out counts from when "#46" can have reached the unit.
+    const QString closing = QLatin1String("#46") + ThreeDigits(LineCnt);
+    wireMs += FrameWireMs(closing.mid(1), baud);
+    const double backlog = std::max(0.0, wireMs - double(clock.elapsed()));
+    TxFresh(closing, 0);
+    RxAfterLines(qint32(std::min(DefTimeOut + backlog, 2.0e9)));
     const bool accepted = RxBuf.startsWith(QLatin1String("#B91"));
     if (accepted) {
       progress.value(barMax);

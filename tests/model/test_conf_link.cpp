@@ -331,6 +331,7 @@ struct UploadFault {
 
 TEST_F(ConfLinkTest, UploadFaultsGetTheirResult) {
   uploadModel(FeatAll);
+  app().DigitalCount = app().FlowCount = 0; // a shorter set keeps the test quick
   const int n = int(planned().size());
   const UploadFault cases[] = {
       {"accepted lines answered \"#BA1\"", [](SimUnit &, int) {}, true, 1, 1},
@@ -412,6 +413,19 @@ TEST_F(ConfLinkTest, UploadSendsTheModelAsItWasWhenItStarted) {
   ASSERT_TRUE(link->WriteConf());
   EXPECT_EQ(sentSet(*sim), lines);
   EXPECT_EQ(app().DigitalInputs[8].Nombre, "Edited");
+}
+
+TEST_F(ConfLinkTest, UploadAheadOfTheLineStillGetsItsClosingAnswer) {
+  // With the fast acknowledgement the lines are handed over faster than 9600
+  // baud clocks them out; the unit answers "#46" only once it has them all.
+  open(100);
+  sim->options.paced = true;
+  uploadModel(FeatFastAck);
+  app().DigitalCount = app().FlowCount = app().OneWireCount = 0;
+  const QStringList lines = planned();
+  ASSERT_TRUE(link->WriteConf());
+  EXPECT_EQ(sentSet(*sim), lines);
+  EXPECT_EQ(sim->closings().size(), 1u);
 }
 
 TEST_F(ConfLinkTest, WhatTheUnitDoesNotGetIsListedAfterASuccessfulUpload) {
