@@ -362,6 +362,9 @@ TEST_F(ConfLinkTest, UploadFaultsGetTheirResult) {
     f.write(QString("%1=%2\n").arg(Port).arg(sim->slavePath()).toLocal8Bit());
     f.close();
     open(300);
+    // The unit here is not paced: at 115200 baud the closing's wait for lines
+    // still on the wire shrinks to what this line speed would need.
+    link->LocalCom().Settings = "115200,N,8,1";
     sim->options.ackLines = true; // answers end the line waits at once: a quick test
     c.plan(*sim, n);
     EXPECT_EQ(link->WriteConf(), c.ok);
