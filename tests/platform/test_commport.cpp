@@ -250,3 +250,17 @@ TEST_F(CommPortSim, ReopeningFromInsideItsOwnSignalsIsSafe) {
   port.OutputBytes(SimUnit::frame("40"));
   EXPECT_EQ(readFrame(port), SimUnit::frame("BF"));
 }
+
+TEST_F(CommPortSim, SettingsTextIsParsedOrRefused) {
+  struct Case { const char *settings; bool ok; } cases[] = {
+      // A pseudo-terminal keeps 8 data bits and no parity, so the valid cases use those.
+      {"9600,N,8,1", true}, {"19200,n,8,2", true}, {" 1200 , N , 8 , 1 ", true},
+      {"9600,N,9,1", false}, {"9600,X,8,1", false}, {"fast,N,8,1", false}, {"9600,N,8", false},
+      {"9600,N,8,3", false}, {"", false},
+  };
+  for (const Case &c : cases) {
+    port.Settings = c.settings;
+    EXPECT_EQ(port.setPortOpen(true), c.ok) << c.settings << ": " << port.errorText().toStdString();
+    port.setPortOpen(false);
+  }
+}

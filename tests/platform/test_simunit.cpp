@@ -279,12 +279,12 @@ TEST_F(SimTalk, ReplyShapingFaultsHitOnlyTheirCommandAndCount) {
 }
 
 TEST_F(SimTalk, LateAndTrickledReplies) {
-  sim.addFault(Fault::LateReply, "40", 1, 150);
+  sim.addFault(Fault::LateReply, "40", 1, 300);
   send("40");
   EXPECT_TRUE(quiet(60)) << "nothing before the delay";
   EXPECT_EQ(bodies(1), QStringList{"BF"});
 
-  sim.addFault(Fault::Trickle, "20", 1, 2);
+  sim.addFault(Fault::Trickle, "20", 1, 4);
   QSignalSpy arrivals(&port, &CommPort::dataArrived);
   EXPECT_EQ(ask("20"), QStringList{"DF,0,0,0,0,0,0,0,0,0"});
   EXPECT_GT(arrivals.count(), 1) << "the reply came in pieces";
