@@ -111,7 +111,7 @@ private:
     for (int i = 0; i < PhoneUsed; ++i) {
       if (p.Number[i].isEmpty())
         continue;
-      QString s = QLatin1String("+TLF=") + text(p.Number[i], "Telefonos autorizados", i, QStringLiteral("Number")) +
+      QString s = QLatin1String("+TLF=") + text(p.Number[i], "General", i, QStringLiteral("Number")) +
                   QLatin1String(",Prio=") + Plain(p.Prio[i]) + QLatin1String(",PRV") + Plain(p.Prv[i]);
       if (has(FeatExtPhoneMask)) {
         if (p.MaskMode[i] > 0) {
@@ -269,7 +269,7 @@ private:
   // ---- Channel blocks ----
 
   void digital() {
-    const char *p = "Entradas digitales";
+    const char *p = "E.Digitales";
     for (int i = 0; i < bound(c_.Digital, DigitalUsed); ++i) {
       const DigitalInput &d = m_.DigitalInputs[i];
       QString l = QLatin1String("DINAME") + Plain(i) + QLatin1Char('=') + text(d.Nombre, p, i, QStringLiteral("Nombre"));
@@ -281,7 +281,7 @@ private:
   }
 
   void analog() {
-    const char *p = "Entradas analogicas";
+    const char *p = "E.Analogicas";
     for (int i = 0; i < bound(c_.Analog, AnalogUsed); ++i) {
       const AnalogInput &a = m_.AnalogInputs[i];
       if (a.Interfaz != IfOff) {
@@ -369,7 +369,7 @@ private:
   }
 
   void oneWire() {
-    const char *p = "Sondas 1-Wire";
+    const char *p = "Sondas";
     for (int i = 0; i < bound(c_.OneWire, OneWireUsed); ++i) {
       const OneWireProbe &o = m_.OneWireProbes[i];
       if (o.Interfaz != IfOff) {
@@ -391,7 +391,7 @@ private:
   }
 
   void math() {
-    const char *p = "Canales matematicos";
+    const char *p = "C.Matematicos";
     for (int i = 0; i < MathUsed; ++i) {
       const MathChannel &c = m_.MathChannels[i];
       if (c.Interfaz != IfOff)
@@ -405,7 +405,7 @@ private:
   }
 
   void aux() {
-    const char *p = "Entradas auxiliares";
+    const char *p = "E.Auxiliares";
     for (int i = 0; i < bound(c_.Aux, AuxUsed); ++i) {
       const AuxInput &a = m_.AuxInputs[i];
       if (a.Interfaz != IfOff)
@@ -500,10 +500,10 @@ QString UploadTextFaultMessage(const UploadTextFault &f) {
 const QStringList &lastUploadNotices() { return notices(); }
 
 bool Comms::WriteConf(const Progress &progress) {
+  notices().clear();
   if (CommsBusy || !portOpen())
     return false;
   const Busy busy(*this);
-  notices().clear();
 
   // The whole set is built now: edits made while it is sent belong to the next upload.
   const UploadPlan plan = BuildConfLines(app(), app().Features, EditionCounts::of(app()));
