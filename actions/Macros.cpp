@@ -5,6 +5,7 @@
 #include "model/Lang.h"
 #include "model/Model.h"
 #include "model/Shared.h"
+#include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
 #include <QComboBox>
@@ -27,12 +28,7 @@ QString lineKey(int i) { return "LINE(" + StrNum(i) + ")"; }
 } // namespace
 
 Macros::Macros() : ConfigPage("Macros") {
-  Titulo = new QLabel(this);
-  Titulo->setObjectName("Titulo");
-  QFont f = Titulo->font();
-  f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 1.2);
-  Titulo->setFont(f);
+  Titulo = pageTitle(this, 1.2);
 
   Label4 = new QLabel(this);
   Label4->setObjectName("Label4");

@@ -5,6 +5,7 @@
 #include "model/Ini.h"
 #include "model/Lang.h"
 #include "model/Shared.h"
+#include "shell/PageForm.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -30,12 +31,7 @@ TimerPageBase::TimerPageBase(const QString &pageName, const QString &prefix, con
     : ConfigPage(pageName), prefix_(prefix), titleSource_(titleSource) {}
 
 void TimerPageBase::buildPage() {
-  Titulo = new QLabel(this);
-  Titulo->setObjectName("Titulo");
-  QFont f = Titulo->font();
-  f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 1.2);
-  Titulo->setFont(f);
+  Titulo = pageTitle(this, 1.2);
 
   auto *grid = new QGridLayout;
   grid->setHorizontalSpacing(10);

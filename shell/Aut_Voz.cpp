@@ -7,6 +7,7 @@
 #include "model/Model.h"
 #include "model/Shared.h"
 #include "model/VoiceTransfer.h"
+#include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
 #include <QApplication>
@@ -27,12 +28,6 @@
 OSTREL_REGISTER_PAGE("Aut_Voz", Aut_Voz)
 
 namespace {
-template <class W> W *named(QWidget *parent, const char *name) {
-  auto *w = new W(parent);
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
 const QString kSection = QStringLiteral("AUT_VOZ");
 constexpr int MaxVoiceEntries = 250;
 constexpr int MacroCount = 40;
@@ -53,11 +48,7 @@ void Aut_Voz::CalcCRC() { app().AutVozCRC = VoiceListCRC(); }
 Aut_Voz::Aut_Voz(QWidget *parent) : ConfigPage(QStringLiteral("Aut_Voz"), parent) {
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
-  Titulo = named<QLabel>(this, "Titulo");
-  QFont tf = Titulo->font();
-  tf.setBold(true);
-  tf.setPointSizeF(tf.pointSizeF() * 1.3);
-  Titulo->setFont(tf);
+  Titulo = pageTitle(this, 1.3);
   root->addWidget(Titulo);
 
   auto *cols = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "model/Shared.h"
 #include "platform/widgets/IPBox.h"
 #include "shell/CheckText.h"
+#include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
 #include <QCheckBox>
@@ -19,23 +20,13 @@
 OSTREL_REGISTER_PAGE("GPRS", GPRS)
 
 namespace {
-template <class W> W *named(QWidget *parent, const char *name) {
-  auto *w = new W(parent);
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
 const QString kSection = QStringLiteral("GPRS");
 } // namespace
 
 GPRS::GPRS(QWidget *parent) : ConfigPage(QStringLiteral("GPRS"), parent) {
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
-  Titulo = named<QLabel>(this, "Titulo");
-  QFont tf = Titulo->font();
-  tf.setBold(true);
-  tf.setPointSizeF(tf.pointSizeF() * 1.3);
-  Titulo->setFont(tf);
+  Titulo = pageTitle(this, 1.3);
   root->addWidget(Titulo);
 
   const int textWidth = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 22;

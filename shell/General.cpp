@@ -9,6 +9,7 @@
 #include "model/Shared.h"
 #include "platform/core/CommPort.h"
 #include "shell/CheckText.h"
+#include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
 #include <QAction>
@@ -133,12 +134,6 @@ QLabel *label(QWidget *parent, const char *name, QWidget *buddy = nullptr) {
   return l;
 }
 
-template <class W> W *named(QWidget *parent, const char *name) {
-  auto *w = new W(parent);
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
 // The file-dialog filter is one translation key in the "description|pattern"
 // form; the dialog takes Qt's "description (pattern);;..." form.
 QString qtFilter(const QString &vbFilter) {
@@ -207,11 +202,7 @@ void General::buildForm() {
   connect(actIdioma, &QAction::triggered, this, [this] { Toolbar_ButtonClick(QStringLiteral("Idioma")); });
   root->addWidget(Toolbar);
 
-  Titulo = label(this, "Titulo");
-  QFont tf = Titulo->font();
-  tf.setBold(true);
-  tf.setPointSizeF(tf.pointSizeF() * 1.3);
-  Titulo->setFont(tf);
+  Titulo = pageTitle(this, 1.3);
   root->addWidget(Titulo);
 
   auto *columns = new QHBoxLayout;
