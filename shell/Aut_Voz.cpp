@@ -35,6 +35,21 @@ constexpr int MacroCount = 40;
 // The missed-call macro a file or the unit gives: anything outside -1..39 is none.
 qint16 validMacro(int m) { return m >= -1 && m < MacroCount ? qint16(m) : qint16(-1); }
 
+// The list transfers' progress on `bar`; the page may close while one runs.
+Progress barProgress(QProgressBar *bar) {
+  QPointer<QProgressBar> b(bar);
+  Progress p;
+  p.setMax = [b](int m) {
+    if (b)
+      b->setMaximum(std::max(m, 1));
+  };
+  p.setValue = [b](int v) {
+    if (b)
+      b->setValue(std::clamp(v, 0, b->maximum()));
+  };
+  return p;
+}
+
 struct WaitPointer {
   WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~WaitPointer() { QApplication::restoreOverrideCursor(); }
@@ -277,16 +292,7 @@ void Aut_Voz::ReadBut_Click() {
   QPointer<Aut_Voz> self(this);
   WaitPointer wait;
   StateLabel->setText(T(QStringLiteral("Leyendo...")));
-  Progress p;
-  p.setMax = [self](int m) {
-    if (self)
-      self->PBar->setMaximum(std::max(m, 1));
-  };
-  p.setValue = [self](int v) {
-    if (self)
-      self->PBar->setValue(std::clamp(v, 0, self->PBar->maximum()));
-  };
-  const bool ok = comms().ReadAutVozList(p);
+  const bool ok = comms().ReadAutVozList(barProgress(PBar));
   if (!self)
     return;
   if (ok) {
@@ -302,16 +308,7 @@ void Aut_Voz::WriteBut_Click() {
   QPointer<Aut_Voz> self(this);
   WaitPointer wait;
   StateLabel->setText(T(QStringLiteral("Escribiendo...")));
-  Progress p;
-  p.setMax = [self](int m) {
-    if (self)
-      self->PBar->setMaximum(std::max(m, 1));
-  };
-  p.setValue = [self](int v) {
-    if (self)
-      self->PBar->setValue(std::clamp(v, 0, self->PBar->maximum()));
-  };
-  const bool ok = comms().WriteAutVoz(p);
+  const bool ok = comms().WriteAutVoz(barProgress(PBar));
   if (!self)
     return;
   StateLabel->setText(ok ? T(QStringLiteral("Lista escrita con exito")) : T(QStringLiteral("Error!")));
