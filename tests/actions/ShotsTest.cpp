@@ -2,77 +2,21 @@
 // Spanish and in English: grabbed to /tmp/ostrel-shots/<page>-<lang>.png and
 // checked for captions that do not fit and controls outside their form.
 #include "actions/ActionCatalogue.h"
-#include "model/Lang.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
+#include "support/PageShots.h"
 #include "support/ScriptedDialogs.h"
 
-#include <QAbstractButton>
-#include <QDir>
-#include <QFile>
-#include <QGroupBox>
-#include <QLabel>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-QStringList untidy(QWidget *page) {
-  QStringList problems;
-  for (QWidget *c : page->findChildren<QWidget *>()) {
-    if (!c->isVisibleTo(page) || c->isWindow())
-      continue;
-    QWidget *parent = c->parentWidget();
-    if (parent && !parent->rect().contains(c->geometry()))
-      problems << c->objectName() + ": outside " + parent->objectName();
-    if (auto *l = qobject_cast<QLabel *>(c); l && !l->wordWrap() && l->sizeHint().width() > l->width() + 1)
-      problems << l->objectName() + ": caption cut";
-    if (auto *b = qobject_cast<QAbstractButton *>(c); b && b->sizeHint().width() > b->width() + 1)
-      problems << b->objectName() + ": caption cut";
-    if (auto *g = qobject_cast<QGroupBox *>(c); g && g->fontMetrics().horizontalAdvance(g->title()) + 16 > g->width())
-      problems << g->objectName() + ": title cut";
-  }
-  return problems;
-}
-
-class ActionShots : public ::testing::TestWithParam<int> {
+class ActionShots : public LanguageShots {
 protected:
-  void SetUp() override {
-    resetAppState();
-    resetLang();
-    ASSERT_TRUE(dir.isValid());
-    previous = QDir::currentPath();
-    // The joined language file and the icon sit in the build folder, one up.
-    const QString build = QDir(previous).absoluteFilePath("..");
-    QFile::copy(build + "/Lang.txt", dir.filePath("Lang.txt"));
-    setEditionValues(build);
-    QDir::setCurrent(dir.path());
-    language = GetParam();
-    if (language > 1) {
-      if (!lang().Init())
-        GTEST_SKIP() << "no language file in the build folder";
-      lang().LangSel = qint16(language);
-    }
-  }
-  void TearDown() override {
-    PageRegistry::instance().destroyAll();
-    resetLang();
-    QDir::setCurrent(previous);
-  }
   void check(QWidget *w, const QString &name) {
-    QDir().mkpath("/tmp/ostrel-shots");
-    w->show();
-    w->adjustSize();
-    const QString file = QString("/tmp/ostrel-shots/%1-%2.png").arg(name, language > 1 ? "en" : "es");
-    EXPECT_TRUE(w->grab().save(file)) << file.toStdString();
-    const QStringList problems = untidy(w);
-    EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << ": " << problems.join("; ").toStdString();
-    w->hide();
+    shoot(w, name, QString("/tmp/ostrel-shots/%1-%2.png").arg(name, language > 1 ? "en" : "es"));
   }
-  QTemporaryDir dir;
-  QString previous;
-  int language = 1;
 };
 
 TEST_P(ActionShots, PagesAreTidyForms) {
