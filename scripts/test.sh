@@ -26,7 +26,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUI
 cmake --build "$root/build/fuzz" -j "$jobs"
 shopt -s nullglob
 for f in "$root"/build/fuzz/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name="$(basename "$f")"
   corpus="$root/build/fuzz/corpus/$name"
   mkdir -p "$corpus"
