@@ -5,6 +5,7 @@
 
 #include "model/Comms.h"
 #include "model/Model.h"
+#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimUnit.h"
 
@@ -34,12 +35,7 @@ protected:
     sim = std::make_unique<SimUnit>();
     ASSERT_TRUE(sim->ok());
     ASSERT_TRUE(dir.isValid());
-    const QString map = dir.filePath("portmap.txt");
-    QFile f(map);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString("%1=%2\n").arg(Port).arg(sim->slavePath()).toLocal8Bit());
-    f.close();
-    qputenv("OSTREL_PORT_MAP", map.toLocal8Bit());
+    ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
     link = std::make_unique<LinkProbe>();
   }
 

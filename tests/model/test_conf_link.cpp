@@ -222,10 +222,7 @@ TEST_F(ConfLinkTest, DownloadFaultsGetTheirResultWithNothingLost) {
     sim = std::make_unique<SimUnit>();
     ASSERT_TRUE(sim->ok());
     link = std::make_unique<LinkProbe>();
-    QFile f(dir.filePath("portmap.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString("%1=%2\n").arg(Port).arg(sim->slavePath()).toLocal8Bit());
-    f.close();
+    ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
     open(300);
     resetAppState();
     holdConfiguration();
@@ -357,10 +354,7 @@ TEST_F(ConfLinkTest, UploadFaultsGetTheirResult) {
     sim = std::make_unique<SimUnit>();
     ASSERT_TRUE(sim->ok());
     link = std::make_unique<LinkProbe>();
-    QFile f(dir.filePath("portmap.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString("%1=%2\n").arg(Port).arg(sim->slavePath()).toLocal8Bit());
-    f.close();
+    ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
     open(300);
     // The unit here is not paced: at 115200 baud the closing's wait for lines
     // still on the wire shrinks to what this line speed would need.

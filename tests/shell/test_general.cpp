@@ -6,6 +6,7 @@
 #include "model/Shared.h"
 #include "platform/core/CommPort.h"
 #include "shell/General.h"
+#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -30,12 +31,7 @@ protected:
     setEditionValues(QString());
     ASSERT_TRUE(dir.isValid());
     // No serial device for these tests: an empty port map and no defaults.
-    const QString map = dir.filePath("portmap.txt");
-    QFile f(map);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("7=" + dir.filePath("no-such-tty").toLocal8Bit() + "\n");
-    f.close();
-    qputenv("OSTREL_PORT_MAP", map.toLocal8Bit());
+    ASSERT_TRUE(mapPort(dir.path(), 7, dir.filePath("no-such-tty")));
     page = dynamic_cast<General *>(PageRegistry::instance().page("General"));
     ASSERT_NE(page, nullptr);
     page->Clear();

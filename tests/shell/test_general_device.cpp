@@ -6,12 +6,12 @@
 #include "model/PageRegistry.h"
 #include "shell/Aut_Voz.h"
 #include "shell/General.h"
+#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimUnit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,12 +39,7 @@ protected:
     sim->state.features = quint32(FeatAll);
     sim->state.clock = QDateTime::currentDateTime();
     ASSERT_TRUE(dir.isValid());
-    const QString map = dir.filePath("portmap.txt");
-    QFile f(map);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString("%1=%2\n").arg(Port).arg(sim->slavePath()).toLocal8Bit());
-    f.close();
-    qputenv("OSTREL_PORT_MAP", map.toLocal8Bit());
+    ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
 
     PageRegistry::instance().forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.Clear(); });
     page = dynamic_cast<General *>(PageRegistry::instance().page("General"));
