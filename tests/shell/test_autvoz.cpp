@@ -4,6 +4,7 @@
 #include "model/Model.h"
 #include "model/PageRegistry.h"
 #include "shell/Aut_Voz.h"
+#include "ShellPageTest.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -19,48 +20,18 @@
 
 namespace {
 
-class AutVozPageTest : public ::testing::Test {
+class AutVozPageTest : public ShellPageTest<Aut_Voz> {
 protected:
+  AutVozPageTest() : ShellPageTest("Aut_Voz") {}
   void SetUp() override {
-    resetAppState();
-    setEditionValues(QString());
-    ASSERT_TRUE(dir.isValid());
-    file = dir.filePath("conf.vdk");
-    app().ConfFile = file;
-    page = dynamic_cast<Aut_Voz *>(PageRegistry::instance().page("Aut_Voz"));
-    ASSERT_NE(page, nullptr);
-    page->Clear();
+    ASSERT_NO_FATAL_FAILURE(ShellPageTest::SetUp());
     page->ChangeIndex(0);
   }
-  void TearDown() override { PageRegistry::instance().destroyAll(); }
 
-  template <class W> W *w(const char *name) {
-    W *x = page->findChild<W *>(QLatin1String(name));
-    EXPECT_NE(x, nullptr) << name;
-    return x;
-  }
   void add(const QString &n) {
     QTest::keyClicks(w<QLineEdit>("PhoneText"), n);
     QTest::mouseClick(w<QPushButton>("Add"), Qt::LeftButton);
   }
-  void save() {
-    IniBatch b(file);
-    page->SaveConf();
-    ASSERT_TRUE(b.commit());
-  }
-  bool restore() {
-    IniBatch b(file);
-    return page->RestoreConf();
-  }
-  void writeFile(const QByteArray &text) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-  }
-
-  QTemporaryDir dir;
-  QString file;
-  Aut_Voz *page = nullptr;
 };
 
 TEST_F(AutVozPageTest, ChecksumOfTheConcatenatedNumbers) {

@@ -6,6 +6,7 @@
 #include "model/Shared.h"
 #include "platform/core/CommPort.h"
 #include "shell/General.h"
+#include "ShellPageTest.h"
 #include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 
@@ -24,33 +25,13 @@
 
 namespace {
 
-class GeneralPageTest : public ::testing::Test {
+class GeneralPageTest : public ShellPageTest<General> {
 protected:
-  void SetUp() override {
-    resetAppState();
-    setEditionValues(QString());
-    ASSERT_TRUE(dir.isValid());
-    // No serial device for these tests: an empty port map and no defaults.
-    ASSERT_TRUE(mapPort(dir.path(), 7, dir.filePath("no-such-tty")));
-    page = dynamic_cast<General *>(PageRegistry::instance().page("General"));
-    ASSERT_NE(page, nullptr);
-    page->Clear();
-    file = dir.filePath("conf.vdk");
-    app().ConfFile = file;
-  }
-  void TearDown() override { PageRegistry::instance().destroyAll(); }
-
-  template <class W> W *w(const char *name) {
-    W *x = page->findChild<W *>(QLatin1String(name));
-    EXPECT_NE(x, nullptr) << name;
-    return x;
-  }
-  void type(const char *box, const QString &text) {
-    QLineEdit *e = w<QLineEdit>(box);
-    e->clear();
-    QTest::keyClicks(e, text);
-  }
-  void click(const char *name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
+  GeneralPageTest() : ShellPageTest("General") {}
+  // No serial device for these tests: an empty port map and no defaults.
+  void beforePage() override { ASSERT_TRUE(mapPort(dir.path(), 7, dir.filePath("no-such-tty"))); }
+  // The version key goes into the batch ahead of the page's section.
+  void beforeSave() override { WriteIni(app().ProductKey, "General", "VERSION", file); }
 
   // Builds one telephone through the editor.
   void addPhone(const QString &number, int prio, const QString &privilege, int maskMode = 0,
@@ -70,21 +51,6 @@ protected:
     click("Anadir");
   }
 
-  void save() {
-    IniBatch b(file);
-    WriteIni(app().ProductKey, "General", "VERSION", file);
-    page->SaveConf();
-    ASSERT_TRUE(b.commit()) << b.errorText().toStdString();
-  }
-  bool restore() {
-    IniBatch b(file);
-    return page->RestoreConf();
-  }
-  void writeFile(const QByteArray &text) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-  }
   QStringList listEntries() {
     QStringList l;
     auto *list = w<QListWidget>("ListaTlf");
@@ -92,10 +58,6 @@ protected:
       l << list->item(i)->text();
     return l;
   }
-
-  QTemporaryDir dir;
-  General *page = nullptr;
-  QString file;
 };
 
 TEST_F(GeneralPageTest, ClearShowsDefaultsAndTheTimerStoresThem) {

@@ -6,6 +6,7 @@
 #include "model/PageRegistry.h"
 #include "platform/widgets/IPBox.h"
 #include "shell/GPRS.h"
+#include "ShellPageTest.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -20,48 +21,12 @@ namespace {
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log << msg; }
 
-class GprsPageTest : public ::testing::Test {
+class GprsPageTest : public ShellPageTest<GPRS> {
 protected:
-  void SetUp() override {
-    resetAppState();
-    setEditionValues(QString());
-    ASSERT_TRUE(dir.isValid());
-    file = dir.filePath("conf.vdk");
-    app().ConfFile = file;
-    page = dynamic_cast<GPRS *>(PageRegistry::instance().page("GPRS"));
-    ASSERT_NE(page, nullptr);
-    page->Clear();
-  }
-  void TearDown() override { PageRegistry::instance().destroyAll(); }
+  GprsPageTest() : ShellPageTest("GPRS") {}
 
-  QLineEdit *box(const char *name) {
-    auto *e = page->findChild<QLineEdit *>(QLatin1String(name));
-    EXPECT_NE(e, nullptr) << name;
-    return e;
-  }
+  QLineEdit *box(const char *name) { return w<QLineEdit>(name); }
   IPBox *ip(const char *name) { return page->findChild<IPBox *>(QLatin1String(name)); }
-  void type(const char *name, const QString &text) {
-    box(name)->clear();
-    QTest::keyClicks(box(name), text);
-  }
-  void save() {
-    IniBatch b(file);
-    page->SaveConf();
-    ASSERT_TRUE(b.commit());
-  }
-  bool restore(QString *failed = nullptr) {
-    IniBatch b(file);
-    return page->RestoreConf(failed);
-  }
-  void writeFile(const QByteArray &text) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-  }
-
-  QTemporaryDir dir;
-  QString file;
-  GPRS *page = nullptr;
 };
 
 TEST_F(GprsPageTest, ClearShowsTheDefaultsSoAStoreKeepsThem) {
