@@ -1,58 +1,26 @@
 // The device link against the simulated unit on a real pseudo-terminal:
 //  - CPU used while waiting 5 s for a reply that never comes (target < 1 % of
 //    one core: the waits sleep in the event loop, they do not poll);
-//  - the greeting round trip;
-//  - a 250-entry voice-list write and read with the unit's replies paced at
-//    9600 baud: elapsed time / (reply bytes on the wire + the waits the
-//    protocol prescribes), target <= 1.05. The pseudo-terminal does not slow
-//    the program's own output, so only the unit's replies count as wire time.
+//  - the greeting round trip, unpaced and at 9600 baud;
+//  - a 250-entry voice-list write and read at 9600 baud.
+// Paced, the simulated unit takes the program's bytes and sends its own one
+// character time (10 bits) apart, each direction in turn, as a real line
+// would. The ideal is the wire time of both directions as the unit paces them
+// plus the waits the protocol prescribes; ratio = elapsed / ideal, target
+// <= 1.05. Whatever is above 1 is the program's own latency, the pseudo-
+// terminal's and the unit's timing error (bytes leave within microseconds of
+// their due time).
 #include "model/Comms.h"
+#include "BenchSupport.h"
 #include "model/Model.h"
-#include "support/SimUnit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
-constexpr int Port = 7;
-constexpr double ByteMs = 10000.0 / 9600.0;
-
-class Probe : public Comms {
-public:
-  using Comms::DefTimeOut;
-};
-
-struct Rig {
-  QTemporaryDir dir;
-  SimUnit sim;
-  Probe link;
-  bool ok = false;
-  Rig() {
-    const QString map = dir.filePath("portmap.txt");
-    QFile f(map);
-    if (!f.open(QIODevice::WriteOnly))
-      return;
-    f.write(QString("%1=%2\n").arg(Port).arg(sim.slavePath()).toLocal8Bit());
-    f.close();
-    qputenv("OSTREL_PORT_MAP", map.toLocal8Bit());
-    CommPort &p = link.LocalCom();
-    p.setCommPort(Port);
-    p.Handshaking = CommPort::HandshakeRtsCts;
-    ok = sim.ok() && p.setPortOpen(true);
-    link.DefTimeOut = 5000;
-  }
-};
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using namespace bench;
 
 double wireMs(const QStringList &bodies) {
   double bytes = 0;
@@ -98,8 +66,9 @@ void BM_GreetingRoundTrip(benchmark::State &state) {
     wall += double(t.nsecsElapsed()) / 1e6;
     ++n;
   }
+  // The whole command reaches the unit before it answers.
   if (rig.sim.options.paced)
-    state.counters["ratio"] = (wall / n) / wireMs({"BF"});
+    state.counters["ratio"] = (wall / n) / wireMs({"40", "BF"});
 }
 BENCHMARK(BM_GreetingRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -133,10 +102,12 @@ void BM_VoiceWrite250(benchmark::State &state) {
       state.SkipWithError("write failed");
     wall += double(t.nsecsElapsed()) / 1e6;
   }
-  // Per entry line the reply wait (10 or 200 ms) and the 50 ms pause; the
-  // unit answers the clearing, the count, the checksum and the macro.
+  // Per entry line the reply wait (10 or 200 ms) and the 50 ms pause; an
+  // entry line (24 characters, 25 ms) is on the wire while they run. The clearing,
+  // the count, the checksum and the macro are each answered after the
+  // command has arrived: both directions count.
   const double mandated = list.size() * ((fast ? 10.0 : 200.0) + 50.0);
-  const double wire = wireMs({"BE1", "B91", "B1FFFF", "BE1"});
+  const double wire = wireMs({"41CLRTEL", "BE1", "46250", "B91", "4E", "B1FFFF", "41VCAUTMACRO=3", "BE1"});
   state.counters["ratio"] = wall / double(state.iterations()) / (mandated + wire);
   state.counters["mandated_ms"] = mandated + wire;
 }
@@ -151,7 +122,7 @@ void BM_VoiceRead250(benchmark::State &state) {
   }
   rig.sim.state.voiceList = numbers();
   rig.sim.state.voiceMacro = 3;
-  QStringList bodies{"B00"};
+  QStringList bodies{"4F", "B00"};   // the request, then the list
   for (const QString &n : rig.sim.state.voiceList)
     bodies << "B01" + n;
   bodies << "B02" << "B033" << "B1FFFF";

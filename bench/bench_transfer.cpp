@@ -20,57 +20,17 @@
 #include "model/ConfDownload.h"
 #include "model/ConfUpload.h"
 #include "model/Comms.h"
+#include "BenchSupport.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
-#include "support/SimUnit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
-constexpr int Port = 7;
-constexpr double ByteMs = 10000.0 / 9600.0;
-
-class Probe : public Comms {
-public:
-  using Comms::DefTimeOut;
-};
-
-struct Rig {
-  QTemporaryDir dir;
-  SimUnit sim;
-  Probe link;
-  bool ok = false;
-  Rig() {
-    const QString map = dir.filePath("portmap.txt");
-    QFile f(map);
-    if (!f.open(QIODevice::WriteOnly))
-      return;
-    f.write(QString("%1=%2\n").arg(Port).arg(sim.slavePath()).toLocal8Bit());
-    f.close();
-    qputenv("OSTREL_PORT_MAP", map.toLocal8Bit());
-    sim.options.paced = true;
-    sim.options.baud = 9600;
-    CommPort &p = link.LocalCom();
-    p.setCommPort(Port);
-    p.Handshaking = CommPort::HandshakeRtsCts;
-    ok = sim.ok() && p.setPortOpen(true);
-    link.DefTimeOut = 5000;
-  }
-};
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double wireMs(const QString &body) { return double(SimUnit::frame(body).size()) * ByteMs; }
+using namespace bench;
 
 QString codes(int first, int n) {
   QStringList l;
@@ -166,7 +126,7 @@ void prepareApp(qint32 features) {
 
 void BM_Download(benchmark::State &state) {
   const qint32 features = state.range(0) ? FeatAll : FeatAll & ~FeatFastAck;
-  Rig rig;
+  Rig rig(/*paced=*/true);
   if (!rig.ok) {
     state.SkipWithError("no pseudo-terminal");
     return;
@@ -203,7 +163,7 @@ BENCHMARK(BM_Download)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisec
 void BM_Upload(benchmark::State &state) {
   const bool fast = state.range(0) != 0;
   const qint32 features = fast ? FeatAll : FeatAll & ~FeatFastAck;
-  Rig rig;
+  Rig rig(/*paced=*/true);
   if (!rig.ok) {
     state.SkipWithError("no pseudo-terminal");
     return;
