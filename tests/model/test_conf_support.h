@@ -15,6 +15,15 @@
 
 namespace conftest {
 
+// Visits the named members of one record, given as a table of pairs:
+// fields(p, f, "Nombre", r.Nombre, "Unidad", r.Unidad) visits "<p>.Nombre"...
+template <class F> void fields(const QString &, F &) {}
+template <class F, class T, class... Rest>
+void fields(const QString &p, F &f, const char *name, T &value, Rest &...rest) {
+  f([&] { return QString(p + QLatin1Char('.') + QLatin1String(name)); }, value);
+  fields(p, f, rest...);
+}
+
 template <class A, class F> void visitAlarms(const QString &p, A &r, F &f) {
   constexpr int N = std::remove_const_t<A>::Slots;
   for (int s = 0; s < N; ++s) {
@@ -55,85 +64,54 @@ template <class M, class F> void visitConfig(M &m, F &&f) {
   for (int i = 0; i < AnalogDeclared; ++i) {
     auto &r = m.AnalogInputs[i];
     const QString p = at("AnalogInputs", i);
-    f([&] { return QString(p + ".Nombre"); }, r.Nombre);
-    f([&] { return QString(p + ".Unidad"); }, r.Unidad);
-    f([&] { return QString(p + ".Interfaz"); }, r.Interfaz);
-    f([&] { return QString(p + ".IE"); }, r.IE);
-    f([&] { return QString(p + ".FE"); }, r.FE);
-    f([&] { return QString(p + ".EqIE"); }, r.EqIE);
-    f([&] { return QString(p + ".EqFE"); }, r.EqFE);
-    f([&] { return QString(p + ".Grupo"); }, r.Grupo);
+    fields(p, f, "Nombre", r.Nombre, "Unidad", r.Unidad, "Interfaz", r.Interfaz, "IE", r.IE, "FE", r.FE, "EqIE", r.EqIE,
+           "EqFE", r.EqFE, "Grupo", r.Grupo);
     visitAlarms(p, r, f);
   }
   for (int i = 0; i < DigitalDeclared; ++i) {
     auto &r = m.DigitalInputs[i];
     const QString p = at("DigitalInputs", i);
-    f([&] { return QString(p + ".Nombre"); }, r.Nombre);
-    f([&] { return QString(p + ".NC"); }, r.NC);
+    fields(p, f, "Nombre", r.Nombre, "NC", r.NC);
     visitAlarms(p, r, f);
   }
   for (int i = 0; i < FlowDeclared; ++i) {
     auto &r = m.FlowMeters[i];
     const QString p = at("FlowMeters", i);
-    f([&] { return QString(p + ".Nombre"); }, r.Nombre);
-    f([&] { return QString(p + ".Unidad"); }, r.Unidad);
-    f([&] { return QString(p + ".Interfaz"); }, r.Interfaz);
-    f([&] { return QString(p + ".Ratio"); }, r.Ratio);
-    f([&] { return QString(p + ".TimeBase"); }, r.TimeBase);
+    fields(p, f, "Nombre", r.Nombre, "Unidad", r.Unidad, "Interfaz", r.Interfaz, "Ratio", r.Ratio,
+           "TimeBase", r.TimeBase);
     visitAlarms(p, r, f);
   }
   for (int i = 0; i < OneWireDeclared; ++i) {
     auto &r = m.OneWireProbes[i];
     const QString p = at("OneWireProbes", i);
-    f([&] { return QString(p + ".Nombre"); }, r.Nombre);
-    f([&] { return QString(p + ".Unidad"); }, r.Unidad);
-    f([&] { return QString(p + ".Interfaz"); }, r.Interfaz);
-    f([&] { return QString(p + ".ID"); }, r.ID);
-    f([&] { return QString(p + ".Address1"); }, r.Address1);
-    f([&] { return QString(p + ".Address2"); }, r.Address2);
+    fields(p, f, "Nombre", r.Nombre, "Unidad", r.Unidad, "Interfaz", r.Interfaz, "ID", r.ID, "Address1", r.Address1,
+           "Address2", r.Address2);
     visitAlarms(p, r, f);
   }
   for (int i = 0; i < GroupDeclared; ++i) {
     auto &r = m.GroupCfg[i];
     const QString p = at("GroupCfg", i);
-    f([&] { return QString(p + ".Salida"); }, r.Salida);
-    f([&] { return QString(p + ".Voltaje"); }, r.Voltaje);
-    f([&] { return QString(p + ".Period"); }, r.Period);
+    fields(p, f, "Salida", r.Salida, "Voltaje", r.Voltaje, "Period", r.Period);
   }
   for (int i = 0; i < ModbusDeclared; ++i) {
     auto &r = m.ModbusChannels[i];
     const QString p = at("ModbusChannels", i);
-    f([&] { return QString(p + ".Nombre"); }, r.Nombre);
-    f([&] { return QString(p + ".Unidad"); }, r.Unidad);
-    f([&] { return QString(p + ".AnalogMode"); }, r.AnalogMode);
-    f([&] { return QString(p + ".Slave"); }, r.Slave);
-    f([&] { return QString(p + ".RegAdd"); }, r.RegAdd);
-    f([&] { return QString(p + ".Type"); }, r.Type);
-    f([&] { return QString(p + ".Mult"); }, r.Mult);
-    f([&] { return QString(p + ".Constante"); }, r.Constante);
-    f([&] { return QString(p + ".Mascara"); }, r.Mascara);
-    f([&] { return QString(p + ".Negate"); }, r.Negate);
+    fields(p, f, "Nombre", r.Nombre, "Unidad", r.Unidad, "AnalogMode", r.AnalogMode, "Slave", r.Slave,
+           "RegAdd", r.RegAdd, "Type", r.Type, "Mult", r.Mult, "Constante", r.Constante, "Mascara", r.Mascara,
+           "Negate", r.Negate);
     visitAlarms(p, r, f);
   }
   for (int i = 0; i < MathDeclared; ++i) {
     auto &r = m.MathChannels[i];
     const QString p = at("MathChannels", i);
-    f([&] { return QString(p + ".Nombre"); }, r.Nombre);
-    f([&] { return QString(p + ".Unidad"); }, r.Unidad);
-    f([&] { return QString(p + ".Interfaz"); }, r.Interfaz);
-    f([&] { return QString(p + ".Ecuacion"); }, r.Ecuacion);
+    fields(p, f, "Nombre", r.Nombre, "Unidad", r.Unidad, "Interfaz", r.Interfaz, "Ecuacion", r.Ecuacion);
     visitAlarms(p, r, f);
   }
   for (int i = 0; i < AuxDeclared; ++i) {
     auto &r = m.AuxInputs[i];
     const QString p = at("AuxInputs", i);
-    f([&] { return QString(p + ".Nombre"); }, r.Nombre);
-    f([&] { return QString(p + ".Unidad"); }, r.Unidad);
-    f([&] { return QString(p + ".Interfaz"); }, r.Interfaz);
-    f([&] { return QString(p + ".IE"); }, r.IE);
-    f([&] { return QString(p + ".FE"); }, r.FE);
-    f([&] { return QString(p + ".EqIE"); }, r.EqIE);
-    f([&] { return QString(p + ".EqFE"); }, r.EqFE);
+    fields(p, f, "Nombre", r.Nombre, "Unidad", r.Unidad, "Interfaz", r.Interfaz, "IE", r.IE, "FE", r.FE, "EqIE", r.EqIE,
+           "EqFE", r.EqFE);
     visitAlarms(p, r, f);
   }
   for (int i = 0; i < FlagDeclared; ++i)
@@ -141,39 +119,25 @@ template <class M, class F> void visitConfig(M &m, F &&f) {
   for (int i = 0; i < TimerDeclared; ++i) {
     auto &c = m.CTimers[i];
     QString p = at("CTimers", i);
-    f([&] { return QString(p + ".Habil"); }, c.Habil);
-    f([&] { return QString(p + ".Period"); }, c.Period);
-    f([&] { return QString(p + ".Siempre"); }, c.Siempre);
-    f([&] { return QString(p + ".Inicio"); }, c.Inicio);
-    f([&] { return QString(p + ".Final"); }, c.Final);
-    f([&] { return QString(p + ".Semana"); }, c.Semana);
-    f([&] { return QString(p + ".Eq"); }, c.Eq);
+    fields(p, f, "Habil", c.Habil, "Period", c.Period, "Siempre", c.Siempre, "Inicio", c.Inicio, "Final", c.Final,
+           "Semana", c.Semana, "Eq", c.Eq);
     visitAct(p, c.Act, f);
     auto &w = m.WTimers[i];
     p = at("WTimers", i);
-    f([&] { return QString(p + ".Habil"); }, w.Habil);
-    f([&] { return QString(p + ".Inicio"); }, w.Inicio);
-    f([&] { return QString(p + ".Semana"); }, w.Semana);
+    fields(p, f, "Habil", w.Habil, "Inicio", w.Inicio, "Semana", w.Semana);
     visitAct(p, w.Act, f);
     auto &t = m.MTimers[i];
     p = at("MTimers", i);
-    f([&] { return QString(p + ".Habil"); }, t.Habil);
-    f([&] { return QString(p + ".Inicio"); }, t.Inicio);
-    f([&] { return QString(p + ".Mes"); }, t.Mes);
+    fields(p, f, "Habil", t.Habil, "Inicio", t.Inicio, "Mes", t.Mes);
     visitAct(p, t.Act, f);
     auto &l = m.LTimers[i];
     p = at("LTimers", i);
-    f([&] { return QString(p + ".Habil"); }, l.Habil);
-    f([&] { return QString(p + ".Period"); }, l.Period);
+    fields(p, f, "Habil", l.Habil, "Period", l.Period);
     visitAct(p, l.Act, f);
   }
   auto &g = m.GeneralConf;
-  f([&] { return QString("GeneralConf.Nombre"); }, g.Nombre);
-  f([&] { return QString("GeneralConf.CSM"); }, g.CSM);
-  f([&] { return QString("GeneralConf.RenvT"); }, g.RenvT);
-  f([&] { return QString("GeneralConf.RenvN"); }, g.RenvN);
-  f([&] { return QString("GeneralConf.PTLF"); }, g.PTLF);
-  f([&] { return QString("GeneralConf.Restore"); }, g.Restore);
+  fields(QStringLiteral("GeneralConf"), f, "Nombre", g.Nombre, "CSM", g.CSM, "RenvT", g.RenvT, "RenvN", g.RenvN,
+         "PTLF", g.PTLF, "Restore", g.Restore);
   for (int i = 0; i < PhoneDeclared; ++i) {
     auto &a = m.AuthPhones;
     const QString p = at("AuthPhones", i);
@@ -185,23 +149,11 @@ template <class M, class F> void visitConfig(M &m, F &&f) {
       f([&] { return QString(p + QStringLiteral(".Mask%1").arg(k)); }, a.Mask[i][k]);
   }
   auto &n = m.GprsConf;
-  f([&] { return QString("GprsConf.ApnServer"); }, n.ApnServer);
-  f([&] { return QString("GprsConf.ApnPass"); }, n.ApnPass);
-  f([&] { return QString("GprsConf.ApnUser"); }, n.ApnUser);
-  f([&] { return QString("GprsConf.ApnRetries"); }, n.ApnRetries);
-  f([&] { return QString("GprsConf.ApnRetime"); }, n.ApnRetime);
-  f([&] { return QString("GprsConf.ApnTimeout"); }, n.ApnTimeout);
-  f([&] { return QString("GprsConf.AlwaysCon"); }, n.AlwaysCon);
-  f([&] { return QString("GprsConf.Enabled"); }, n.Enabled);
-  f([&] { return QString("GprsConf.ServerIP"); }, n.ServerIP);
-  f([&] { return QString("GprsConf.ServerPort"); }, n.ServerPort);
-  f([&] { return QString("GprsConf.ServerTimeout"); }, n.ServerTimeout);
-  f([&] { return QString("GprsConf.FtpIP"); }, n.FtpIP);
-  f([&] { return QString("GprsConf.FtpPath"); }, n.FtpPath);
-  f([&] { return QString("GprsConf.FtpUser"); }, n.FtpUser);
-  f([&] { return QString("GprsConf.FtpPass"); }, n.FtpPass);
-  f([&] { return QString("GprsConf.FtpRetries"); }, n.FtpRetries);
-  f([&] { return QString("GprsConf.FtpRetime"); }, n.FtpRetime);
+  fields(QStringLiteral("GprsConf"), f, "ApnServer", n.ApnServer, "ApnPass", n.ApnPass, "ApnUser", n.ApnUser,
+         "ApnRetries", n.ApnRetries, "ApnRetime", n.ApnRetime, "ApnTimeout", n.ApnTimeout, "AlwaysCon", n.AlwaysCon,
+         "Enabled", n.Enabled, "ServerIP", n.ServerIP, "ServerPort", n.ServerPort, "ServerTimeout", n.ServerTimeout,
+         "FtpIP", n.FtpIP, "FtpPath", n.FtpPath, "FtpUser", n.FtpUser, "FtpPass", n.FtpPass, "FtpRetries", n.FtpRetries,
+         "FtpRetime", n.FtpRetime);
   f([&] { return QString("ModbusBaud"); }, m.ModbusBaud);
   f([&] { return QString("ModbusMaster"); }, m.ModbusMaster);
   f([&] { return QString("ModbusSlaveAddr"); }, m.ModbusSlaveAddr);
