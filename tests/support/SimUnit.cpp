@@ -7,7 +7,80 @@
 
 #include <cerrno>
 #include <cmath>
+#include <functional>
+#include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
+
+namespace {
+qint64 monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+} // namespace
+
+// A one-shot timer armed for an absolute CLOCK_MONOTONIC time in nanoseconds:
+// a timerfd watched by a socket notifier, so it fires within microseconds of
+// its due time and still only through the event loop. Where no timerfd can be
+// had it falls back to a precise Qt timer (whole milliseconds, rounded up).
+class SimUnit::DueTimer {
+public:
+  explicit DueTimer(std::function<void()> onDue) : onDue_(std::move(onDue)) {
+    fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd_ >= 0) {
+      notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+      QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { expired(); });
+    } else {
+      fallback_ = std::make_unique<QTimer>();
+      fallback_->setSingleShot(true);
+      fallback_->setTimerType(Qt::PreciseTimer);
+      QObject::connect(fallback_.get(), &QTimer::timeout, [this] { onDue_(); });
+    }
+  }
+  ~DueTimer() {
+    notifier_.reset();
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  DueTimer(const DueTimer &) = delete;
+  DueTimer &operator=(const DueTimer &) = delete;
+
+  void startAt(qint64 dueNs) {
+    if (fd_ < 0) {
+      fallback_->start(int(std::max<qint64>(0, (dueNs - monotonicNs() + 999999) / 1000000)));
+      return;
+    }
+    // A time already past fires at once; zero would disarm instead.
+    dueNs = std::max<qint64>(dueNs, 1);
+    itimerspec spec{};
+    spec.it_value.tv_sec = time_t(dueNs / 1000000000);
+    spec.it_value.tv_nsec = long(dueNs % 1000000000);
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+  }
+  void stop() {
+    if (fd_ < 0) {
+      fallback_->stop();
+      return;
+    }
+    // Re-arming or disarming also drops an expiry not yet read.
+    itimerspec spec{};
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+  }
+
+private:
+  void expired() {
+    quint64 count = 0;
+    if (::read(fd_, &count, sizeof count) != ssize_t(sizeof count))
+      return;   // disarmed or re-armed after it became readable
+    onDue_();
+  }
+
+  std::function<void()> onDue_;
+  int fd_ = -1;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::unique_ptr<QTimer> fallback_;
+};
 
 class SimUnit::Lines : public LineStateSource {
 public:
@@ -39,15 +112,9 @@ UnitState::UnitState() {
 }
 
 SimUnit::SimUnit(QObject *parent) : QObject(parent), pty_(std::make_unique<Pty>()), lines_(std::make_unique<Lines>(this)) {
-  clock_.start();
-  sendTimer_ = new QTimer(this);
-  sendTimer_->setSingleShot(true);
-  sendTimer_->setTimerType(Qt::PreciseTimer);
-  connect(sendTimer_, &QTimer::timeout, this, &SimUnit::pump);
-  inTimer_ = new QTimer(this);
-  inTimer_->setSingleShot(true);
-  inTimer_->setTimerType(Qt::PreciseTimer);
-  connect(inTimer_, &QTimer::timeout, this, &SimUnit::pumpIn);
+  epochNs_ = monotonicNs();
+  sendTimer_ = std::make_unique<DueTimer>([this] { pump(); });
+  inTimer_ = std::make_unique<DueTimer>([this] { pumpIn(); });
   if (pty_->ok()) {
     notifier_ = new QSocketNotifier(pty_->masterFd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SimUnit::onReadable);
@@ -81,7 +148,9 @@ void SimUnit::closeMaster() {
   emit masterClosed();
 }
 
-double SimUnit::now() const { return double(clock_.nsecsElapsed()) / 1e6; }
+double SimUnit::now() const { return double(monotonicNs() - epochNs_) / 1e6; }
+
+qint64 SimUnit::dueNs(double ms) const { return epochNs_ + qint64(std::ceil(ms * 1e6)); }
 
 int SimUnit::pendingOutput() const {
   int n = 0;
@@ -166,14 +235,14 @@ void SimUnit::pump() {
     Out &o = out_.front();
     const double t = now();
     if (o.due > t) {
-      sendTimer_->start(int(std::ceil(o.due - t)));
+      sendTimer_->startAt(dueNs(o.due));
       return;
     }
     while (!o.bytes.isEmpty()) {
       const ssize_t n = ::write(pty_->masterFd(), o.bytes.constData(), size_t(o.bytes.size()));
       if (n < 0) {
         if (errno == EAGAIN || errno == EINTR) {
-          sendTimer_->start(1);   // the terminal buffer is full; try again shortly
+          sendTimer_->startAt(dueNs(t + 1));   // the terminal buffer is full; try again shortly
           return;
         }
         out_.clear();
@@ -287,7 +356,7 @@ void SimUnit::pumpIn() {
   while (!in_.empty() && masterOpen()) {
     const double t = now();
     if (in_.front().first > t) {
-      inTimer_->start(int(std::ceil(in_.front().first - t)));
+      inTimer_->startAt(dueNs(in_.front().first));
       return;
     }
     const char c = in_.front().second;

@@ -208,18 +208,22 @@ private:
     int wrongLine = -1, cutAfter = -1, closeAfter = -1;
   };
   class Lines;
+  class DueTimer;
 
   std::unique_ptr<Pty> pty_;
   std::unique_ptr<Lines> lines_;
   QSocketNotifier *notifier_ = nullptr;
-  QTimer *sendTimer_ = nullptr;
-  QElapsedTimer clock_;
+  // Paced bytes go out at their due time to within microseconds: a Qt timer
+  // counts whole milliseconds, which at 9600 baud (1.04 ms a character) would
+  // add most of a character to every paced byte.
+  std::unique_ptr<DueTimer> sendTimer_;
+  qint64 epochNs_ = 0;         // CLOCK_MONOTONIC at construction; now() counts from it
   std::deque<Out> out_;
   double lastDue_ = 0;
   // Paced input: bytes reach the unit at the line rate too.
   std::deque<std::pair<double, char>> in_;
   double lastInDue_ = 0;
-  QTimer *inTimer_ = nullptr;
+  std::unique_ptr<DueTimer> inTimer_;
   std::vector<FaultRule> faults_;
 
   // Receive state.
@@ -241,6 +245,7 @@ private:
   QString dialled_;
 
   double now() const;
+  qint64 dueNs(double ms) const;   // a time on now()'s scale as CLOCK_MONOTONIC ns
   void onReadable();
   void feed(char c);
   void handleFrame(const QByteArray &text);
