@@ -51,15 +51,21 @@ QString strNumFloat(double v, int prec) {
     if (e >= 0) {
       for (int i = 0; i <= e; ++i)
         out.push_back(i < n ? d.digits[i] : '0');
-      if (n > e + 1)
-        out += "." + d.digits.substr(e + 1);
+      if (n > e + 1) {
+        out.push_back('.');
+        out.append(d.digits, size_t(e + 1));
+      }
     } else {
-      out += "." + std::string(-e - 1, '0') + d.digits;
+      out.push_back('.');
+      out.append(size_t(-e - 1), '0');
+      out.append(d.digits);
     }
   } else {
     out.push_back(d.digits[0]);
-    if (n > 1)
-      out += "." + d.digits.substr(1);
+    if (n > 1) {
+      out.push_back('.');
+      out.append(d.digits, 1);
+    }
     char eb[16];
     std::snprintf(eb, sizeof eb, "E%c%02d", e < 0 ? '-' : '+', e < 0 ? -e : e);
     out += eb;
@@ -117,10 +123,14 @@ QString plainDecimal(double v, int prec) {
   if (d.exp >= 0) {
     for (int i = 0; i <= d.exp; ++i)
       out.push_back(i < n ? d.digits[i] : '0');
-    if (n > d.exp + 1)
-      out += "." + d.digits.substr(d.exp + 1);
+    if (n > d.exp + 1) {
+      out.push_back('.');
+      out.append(d.digits, size_t(d.exp + 1));
+    }
   } else {
-    out += "0." + std::string(-d.exp - 1, '0') + d.digits;
+    out.append("0.");
+    out.append(size_t(-d.exp - 1), '0');
+    out.append(d.digits);
   }
   return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }

@@ -53,10 +53,10 @@ public:
     }
     // A time already past fires at once; zero would disarm instead.
     dueNs = std::max<qint64>(dueNs, 1);
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(dueNs / 1000000000);
-    spec.it_value.tv_nsec = long(dueNs % 1000000000);
-    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    itimerspec its{};
+    its.it_value.tv_sec = time_t(dueNs / 1000000000);
+    its.it_value.tv_nsec = long(dueNs % 1000000000);
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &its, nullptr);
   }
   void stop() {
     if (fd_ < 0) {
@@ -64,8 +64,8 @@ public:
       return;
     }
     // Re-arming or disarming also drops an expiry not yet read.
-    itimerspec spec{};
-    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    itimerspec its{};
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &its, nullptr);
   }
 
 private:
