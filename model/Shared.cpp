@@ -94,7 +94,7 @@ QString plainDecimal(double v, int prec) {
     if (keep < 0 || (keep == 0 && d.digits[0] < '5'))
       return QStringLiteral("0");
     if (keep == 0) {
-      d.digits = "1";
+      d.digits.assign(1, '1');
       d.exp += 1;
     } else {
       const bool up = d.digits[keep] >= '5';
