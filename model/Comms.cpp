@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 // A frame already under way when its wait ends is let finish as long as its
@@ -97,6 +98,8 @@ QStringList Comms::ScanPorts() {
   return found;
 }
 
+void Comms::setReplyTimeOutOverride(qint32 ms) { replyTimeOutOverride_ = std::clamp(ms, 0, 65535); }
+
 bool Comms::StartComs(qint16 port, const QString &addres) {
   if (port_->PortOpen())
     port_->setPortOpen(false);
@@ -113,7 +116,7 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
   }
 
   if (!addres.isEmpty()) {
-    DefTimeOut = 10000;
+    DefTimeOut = replyTimeOutOverride_ > 0 ? replyTimeOutOverride_ : 10000;
     for (const char *at : {"ATE0", "AT\\Q3", "AT\\N5", "AT+IFC=2,2"})
       TxGsm(QString::fromLatin1(at), 1000);
     TxGsm(QStringLiteral("ATD") + addres, DefTimeOut + 30000);
@@ -133,7 +136,7 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
         break;
     }
   } else {
-    DefTimeOut = 5000;
+    DefTimeOut = replyTimeOutOverride_ > 0 ? replyTimeOutOverride_ : 5000;
     while (RxSer(1000)) {
     }
   }

@@ -69,6 +69,12 @@ public:
   // The serial control, for the raw transfers of the firmware update.
   CommPort &LocalCom();
   qint32 defTimeOut() const { return DefTimeOut; }
+  // Reply time-out that StartComs takes instead of its fixed 5000 ms (cable)
+  // or 10000 ms (modem); 0 = none, the fixed values. For tests of a unit that
+  // stops answering, and for links slower than the fixed values allow. Takes
+  // effect at the next StartComs; kept to 0..65535 ms, the range of a wait.
+  void setReplyTimeOutOverride(qint32 ms);
+  qint32 replyTimeOutOverride() const { return replyTimeOutOverride_; }
 
   // Reply parsers: each takes the reply in RxBuf into the data model when it
   // carries the expected reply code, skipping every field that does not fit
@@ -150,6 +156,7 @@ protected:
 
 private:
   CommPort *port_ = nullptr;
+  qint32 replyTimeOutOverride_ = 0;
   class LinkWait;
   void onComm();
   bool readFrame(qint32 timeOut);

@@ -181,6 +181,12 @@ TEST_F(CommsTest, CableGreetingOpensTheLink) {
   EXPECT_EQ(sent(), QStringList({"40"}));
   link->CloseComs(false);
   EXPECT_FALSE(link->LocalCom().PortOpen());
+
+  // A reply time-out override replaces the fixed value at the next start.
+  link->setReplyTimeOutOverride(250);
+  ASSERT_TRUE(link->StartComs(Port, ""));
+  EXPECT_EQ(link->DefTimeOut, 250);
+  link->CloseComs(false);
 }
 
 TEST_F(CommsTest, GreetingFailureClosesThePort) {
@@ -219,14 +225,20 @@ TEST_F(CommsTest, LostCarrierIsReportedUntranslated) {
 }
 
 TEST_F(CommsTest, OtherEndClosedEndsTheWaitAtOnce) {
-  open(5000);
+  // Waits as long as a wait can be: only the loss of the link can end them
+  // within the test's time-out, so a wait that ignores the loss hangs the test.
+  constexpr int LongestWait = 65535;
+  open(LongestWait);
   sim->addFault(Fault::CloseMidExchange, "40", 1, 0);
-  QElapsedTimer t;
-  t.start();
-  link->TxSer("#40", 5000);
+  int lost = 0;
+  QObject::connect(&link->LocalCom(), &CommPort::linkLost, link.get(), [&] { ++lost; });
+  link->TxSer("#40", LongestWait);
+  EXPECT_EQ(lost, 1);
   EXPECT_EQ(link->RxBuf, "");
   EXPECT_FALSE(link->LocalCom().PortOpen());
-  EXPECT_LT(t.elapsed(), 4000); // not four 5-second waits
+  // Sent once: no resend to a link that is gone.
+  EXPECT_EQ(sim->countFrames("40"), 1);
+  EXPECT_EQ(sim->rawInput(), SimUnit::frame("40"));
 }
 
 } // namespace
