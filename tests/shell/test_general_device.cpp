@@ -57,6 +57,7 @@ protected:
     PageRegistry::instance().destroyAll();
     sim.reset();
     comms().CommsBusy = false;
+    comms().setReplyTimeOutOverride(0);
   }
 
   template <class W> W *w(const char *name) {
@@ -204,6 +205,66 @@ TEST_F(GeneralDeviceTest, UnitStopsAnsweringMidSession) {
   page->TimerComms_Timer();
   EXPECT_FALSE(app().CommStarted);
   EXPECT_EQ(status(), "Comunicacion no iniciada");
+}
+
+TEST_F(GeneralDeviceTest, UnitFallsSilentDuringADownload) {
+  // Short reply waits: a silent unit then costs a few seconds, not a minute.
+  comms().setReplyTimeOutOverride(150);
+  sim->state.dumpLines = {"DNAME,Pozo 7", "RENVN,4"};
+  connectUnit();
+  ASSERT_EQ(comms().defTimeOut(), 150);
+  click("Leer");
+  page->TimerComms_Timer();
+  ASSERT_EQ(status(), "Configuracion descargada con exito");
+  // A name typed after that, taken into the model by the page's own timer.
+  w<QLineEdit>("NameBox")->clear();
+  QTest::keyClicks(w<QLineEdit>("NameBox"), "Pozo 8");
+  page->Timer1_Timer();
+  ASSERT_EQ(app().GeneralConf.Nombre, "Pozo 8");
+  const QString renvnShown = w<QLineEdit>("RENVN")->text();
+
+  // From now on the unit answers nothing, while the line stays up.
+  sim->clearRecords();
+  sim->addFault(Fault::NoReply);
+  // The window keeps running while the link waits: its timers fire and see the
+  // page disabled for the transfer.
+  int turns = 0;
+  bool sawDisabled = false;
+  QTimer ui;
+  ui.setInterval(20);
+  QObject::connect(&ui, &QTimer::timeout, [&] {
+    ++turns;
+    sawDisabled = sawDisabled || !page->isEnabled();
+  });
+  ui.start();
+  click("Leer");
+  page->TimerComms_Timer(); // the download, then the periodic information read
+  ui.stop();
+
+  EXPECT_GT(turns, 0);
+  EXPECT_TRUE(sawDisabled);
+  EXPECT_EQ(status(), "Error!");
+  // Both give up after their tries: three of "#42" and three of "#44", each
+  // sent four times.
+  EXPECT_EQ(sim->countFrames("42"), 12);
+  EXPECT_EQ(sim->countFrames("44"), 12);
+  // A failed download brings back what was held before, in the model and on
+  // the page, typed and downloaded values alike.
+  EXPECT_EQ(app().GeneralConf.Nombre, "Pozo 8");
+  EXPECT_EQ(app().GeneralConf.RenvN, 4);
+  EXPECT_EQ(w<QLineEdit>("NameBox")->text(), "Pozo 8");
+  EXPECT_EQ(w<QLineEdit>("RENVN")->text(), renvnShown);
+  EXPECT_TRUE(page->isEnabled());
+  EXPECT_TRUE(w<QPushButton>("Leer")->isEnabled());
+  EXPECT_FALSE(comms().CommsBusy);
+  // The connection stays open until the user closes it, and closing works.
+  EXPECT_TRUE(app().CommStarted);
+  click("IniCom");
+  page->TimerComms_Timer();
+  EXPECT_FALSE(app().CommStarted);
+  EXPECT_EQ(status(), "Comunicacion no iniciada");
+  EXPECT_FALSE(comms().LocalCom().PortOpen());
+  EXPECT_TRUE(scripted().allConsumed());
 }
 
 TEST_F(GeneralDeviceTest, TransfersWaitForThePageAndRescanWaitsForTheStop) {
