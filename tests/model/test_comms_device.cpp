@@ -205,16 +205,22 @@ TEST_F(CommsTest, GuardedOperationsBusyClosedAndLost) {
   link->CommsBusy = false;
   EXPECT_TRUE(sim->rawInput().isEmpty());
 
-  // The other end goes away in the middle: each ends at once with failure.
+  // The other end goes away in the middle: each ends with failure. The reply
+  // waits are as long as a wait can be, so only the loss (or the closed port)
+  // ends them within the test's time-out: one that waits on hangs the test.
+  link->DefTimeOut = 65535;
   sim->addFault(Fault::CloseMidExchange, "", 1, 0);
-  QElapsedTimer t;
-  t.start();
+  int lost = 0;
+  QObject::connect(&link->LocalCom(), &CommPort::linkLost, link.get(), [&] { ++lost; });
   for (const auto &[name, op] : ops) {
     EXPECT_FALSE(op()) << name;
     EXPECT_FALSE(link->CommsBusy) << name;
   }
+  EXPECT_EQ(lost, 1);
   EXPECT_FALSE(link->LocalCom().PortOpen());
-  EXPECT_LT(t.elapsed(), 3000);
+  // Only the first operation's command went out, once: nothing is resent or
+  // tried after the link was lost.
+  EXPECT_EQ(sent(), QStringList({"44"}));
 }
 
 } // namespace
