@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF -DOSTREL_BENCH=OFF >/dev/null
-cmake --build "$root/build/release" --target ostrel
+cmake --build "$root/build/release" --target ostrel langfile
 home="${OSTREL_HOME:-$HOME/Ostrel}"
 mkdir -p "$home"
 install -m 755 "$root/build/release/ostrel" "$home/ostrel"
