@@ -199,6 +199,10 @@ void Aut_Voz::doLoadData() {
 }
 
 void Aut_Voz::doStoreData() {
+  // Leaving the page while the unit's list is read would copy the list shown
+  // over the one arriving.
+  if (reading_)
+    return;
   AppState &a = app();
   const int n = std::min(PhoneList->count(), VoiceDeclared);
   for (int i = 0; i < VoiceDeclared; ++i)
@@ -292,9 +296,11 @@ void Aut_Voz::ReadBut_Click() {
   QPointer<Aut_Voz> self(this);
   WaitPointer wait;
   StateLabel->setText(T(QStringLiteral("Leyendo...")));
+  reading_ = true;
   const bool ok = comms().ReadAutVozList(barProgress(PBar));
   if (!self)
     return;
+  reading_ = false;
   if (ok) {
     StateLabel->setText(T(QStringLiteral("Lista leida con exito")));
     LoadData();

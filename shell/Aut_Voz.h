@@ -59,4 +59,6 @@ private:
   QCheckBox *ACKCheck = nullptr;
   QProgressBar *PBar = nullptr;
   QTimer *Timer1 = nullptr;
+  // A list read is filling the model: the page does not store over it.
+  bool reading_ = false;
 };

@@ -334,4 +334,32 @@ TEST_F(GeneralDeviceTest, VoiceListReadAndWriteWithChecksums) {
   EXPECT_EQ(list->item(2)->text(), "700444");
 }
 
+// Leaving the voice page while its list is being read must not copy the list
+// it still shows over the one the unit is sending: the read takes one request
+// and the page ends up showing the unit's list.
+TEST_F(GeneralDeviceTest, LeavingTheVoicePageDuringAListReadKeepsTheReadList) {
+  connectUnit();
+  auto *voice = dynamic_cast<Aut_Voz *>(PageRegistry::instance().page("Aut_Voz"));
+  ASSERT_NE(voice, nullptr);
+  voice->ChangeIndex(0);
+  voice->Timer1_Timer();
+  auto *list = voice->findChild<QListWidget *>("PhoneList");
+  list->addItem("555");
+  voice->show();
+
+  sim->state.voiceList = {"600111", "600222"};
+  auto c = QObject::connect(sim.get(), &SimUnit::frameReceived, [&](const QString &body) {
+    if (body == "4E")
+      voice->hide();
+  });
+  QTest::mouseClick(voice->findChild<QPushButton *>("ReadBut"), Qt::LeftButton);
+  QObject::disconnect(c);
+  EXPECT_EQ(voice->findChild<QLabel *>("StateLabel")->text(), "Lista leida con exito");
+  EXPECT_EQ(sim->countFrames("4F"), 1);
+  EXPECT_EQ(app().AutVozCount, 2);
+  EXPECT_EQ(app().AutVozList[0], "600111");
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(1)->text(), "600222");
+}
+
 } // namespace
