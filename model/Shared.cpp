@@ -1,5 +1,6 @@
 #include "model/Shared.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -315,9 +316,43 @@ double Val(const QString &text) {
   (void)p;
   if (ec == std::errc::result_out_of_range) {
     // Too large: infinite, so any store of it is out of range; too small: 0.
+    // Which of the two follows from where the first significant digit stands
+    // (a long run of digits overflows without any exponent).
     const bool neg = num[0] == '-';
     const auto epos = num.find('e');
-    const bool big = epos != std::string::npos && num[epos + 1] != '-';
+    qint64 intLen = 0, fracLen = 0, firstInt = -1, firstFrac = -1;
+    bool afterPoint = false;
+    for (std::size_t k = 0; k < std::min(epos, num.size()); ++k) {
+      const char c = num[k];
+      if (c == '+' || c == '-')
+        continue;
+      if (c == '.') {
+        afterPoint = true;
+      } else if (afterPoint) {
+        ++fracLen;
+        if (firstInt < 0 && firstFrac < 0 && c != '0')
+          firstFrac = fracLen;
+      } else {
+        ++intLen;
+        if (firstInt < 0 && c != '0')
+          firstInt = intLen;
+      }
+    }
+    const bool found = firstInt >= 0 || firstFrac >= 0;
+    // Decimal exponent of the first non-zero digit.
+    const qint64 lead = firstInt >= 0 ? intLen - firstInt : -firstFrac;
+    qint64 exp = 0;
+    if (epos != std::string::npos) {
+      std::size_t k = epos + 1;
+      const bool expNeg = k < num.size() && num[k] == '-';
+      if (k < num.size() && (num[k] == '-' || num[k] == '+'))
+        ++k;
+      for (; k < num.size(); ++k)
+        exp = std::min<qint64>(exp * 10 + (num[k] - '0'), 1000000000);
+      if (expNeg)
+        exp = -exp;
+    }
+    const bool big = found && lead + exp >= 0;
     return big ? (neg ? -1 : 1) * std::numeric_limits<double>::infinity() : 0.0;
   }
   return v;

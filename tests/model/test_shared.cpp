@@ -74,6 +74,15 @@ TEST(Val, TakesTheLeadingNumber) {
     EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.v) << c.text;
   EXPECT_TRUE(std::isinf(Val("1E400")));
   EXPECT_EQ(Val("1E-400"), 0);
+  // Too many digits for a double, written out without an exponent: still too
+  // large (so a store of it is skipped), never 0.
+  const QString digits400 = QLatin1Char('1') + QString(400, QLatin1Char('0'));
+  EXPECT_TRUE(std::isinf(Val(digits400)));
+  EXPECT_TRUE(std::isinf(Val(QLatin1Char('-') + digits400)));
+  EXPECT_TRUE(std::isinf(Val(digits400 + QLatin1String(".5E-2"))));
+  EXPECT_FALSE(ToInt32(Val(digits400)).has_value());
+  EXPECT_EQ(Val(QLatin1String("0.") + QString(400, QLatin1Char('0')) + QLatin1Char('1')), 0);
+  EXPECT_EQ(Val(digits400 + QLatin1String("E-800")), 0);
 }
 
 TEST(Val, IgnoresTheLocale) {
