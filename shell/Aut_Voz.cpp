@@ -296,11 +296,14 @@ void Aut_Voz::ReadBut_Click() {
   QPointer<Aut_Voz> self(this);
   WaitPointer wait;
   StateLabel->setText(T(QStringLiteral("Leyendo...")));
+  // A second click during a read is refused by the busy link and must leave
+  // the first read's flag as it found it.
+  const bool outerRead = reading_;
   reading_ = true;
   const bool ok = comms().ReadAutVozList(barProgress(PBar));
   if (!self)
     return;
-  reading_ = false;
+  reading_ = outerRead;
   if (ok) {
     StateLabel->setText(T(QStringLiteral("Lista leida con exito")));
     LoadData();

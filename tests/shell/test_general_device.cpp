@@ -348,11 +348,19 @@ TEST_F(GeneralDeviceTest, LeavingTheVoicePageDuringAListReadKeepsTheReadList) {
   voice->show();
 
   sim->state.voiceList = {"600111", "600222"};
+  auto *readBut = voice->findChild<QPushButton *>("ReadBut");
+  bool again = false;
   auto c = QObject::connect(sim.get(), &SimUnit::frameReceived, [&](const QString &body) {
+    // A second click while the list is read is refused by the busy link; it
+    // must not end the first read's protection.
+    if (body == "4F" && !again) {
+      again = true;
+      QTest::mouseClick(readBut, Qt::LeftButton);
+    }
     if (body == "4E")
       voice->hide();
   });
-  QTest::mouseClick(voice->findChild<QPushButton *>("ReadBut"), Qt::LeftButton);
+  QTest::mouseClick(readBut, Qt::LeftButton);
   QObject::disconnect(c);
   EXPECT_EQ(voice->findChild<QLabel *>("StateLabel")->text(), "Lista leida con exito");
   EXPECT_EQ(sim->countFrames("4F"), 1);
