@@ -45,7 +45,7 @@ bool Comms::VoiceCRCMatches(const QString &reply, qint32 crc) {
   const uint v = digits.toUInt(&ok, 16);
   // Only plain hexadecimal digits (toUInt would take a sign or blanks).
   for (QChar c : digits)
-    if (!isxdigit(c.toLatin1()))
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
       ok = false;
   return ok && !digits.isEmpty() && (v & 0xFFFF) == (quint32(crc) & 0xFFFF);
 }

@@ -186,6 +186,8 @@ TEST(VoiceList, UnitChecksumComparedAsSixteenBits) {
       {"#B1FFFF", -1, true},  {"#B1ffff", -1, true},    {"#B18000", -32768, true}, {"#B14B37", 0x4B37, true},
       {"#B1FF", 255, true},   {"#B1FFFE", -1, false},   {"#B1", 0, false},        {"#B1 FFF", 0xFFF, false},
       {"#B1-1", -1, false},   {"#B2FFFF", -1, false},   {"", -1, false},
+      // Characters above 0x7F (as the unit's Windows-1252 bytes decode) are no digits.
+      {"#B1\xe9\xff", 0, false}, {"#B1F\xb9", 0xF, false},
   };
   for (const auto &[reply, crc, want] : cases)
     EXPECT_EQ(Comms::VoiceCRCMatches(QString::fromLatin1(reply), crc), want) << reply;
