@@ -171,4 +171,9 @@ bool TimerPageBase::doRestoreConf(QString *failedEntry) {
   return true;
 }
 
-void TimerPageBase::editActions(int k) { EditActions(actions(FirstTimer + k), this); }
+void TimerPageBase::editActions(int k) {
+  // A download is replacing the model: an edit now would mix into it.
+  if (app().ReadingConf)
+    return;
+  EditActions(actions(FirstTimer + k), this);
+}

@@ -202,6 +202,17 @@ TEST_F(TimerPagesTest, ActionButtonEditsTheTimerOfItsPanelAndCancelChangesNothin
   }
 }
 
+TEST_F(TimerPagesTest, ActionButtonOpensNothingWhileADownloadReplacesTheModel) {
+  CTimer &c = page<CTimer>();
+  c.Clear();
+  child<QCheckBox>(c, n("TimerHabil", 1))->click();
+  app().CTimers[1].Act = ActionList{7, 0, 0, 0, 0, 0, 0, 0, 0};
+  app().ReadingConf = true; // no editor is expected: an unexpected one fails
+  child<QPushButton>(c, n("BotonEditar", 1))->click();
+  app().ReadingConf = false;
+  EXPECT_EQ(app().CTimers[1].Act, (ActionList{7, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(TimerPagesTest, TitlesAndEnablingRuleOfTheCyclicPage) {
   CTimer &c = page<CTimer>();
   c.Clear();
