@@ -36,6 +36,7 @@ struct PromptRequest {
   QString initial;
   bool masked = false;
   int maxLength = 0; // typing limit only; 0 = none
+  bool unitText = false; // goes to the unit: "," and control characters cannot be typed
 };
 
 struct ChoiceRequest {

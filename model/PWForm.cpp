@@ -26,6 +26,7 @@ void PWForm::Show(Comms &link) {
   req.label = Label1;
   req.masked = true;
   req.maxLength = 4;
+  req.unitText = true;
   for (;;) {
     const std::optional<QString> typed = dialogs().prompt(req);
     if (!typed) {

@@ -123,8 +123,8 @@ QDialog *QtDialogs::buildPrompt(const PromptRequest &r, QWidget *parent) {
   edit->setText(r.initial);
   if (r.masked)
     edit->setEchoMode(QLineEdit::Password);
-  if (r.maxLength > 0)
-    LineGuard::install(edit, r.maxLength, false);
+  if (r.maxLength > 0 || r.unitText)
+    LineGuard::install(edit, r.maxLength, r.unitText);
   label->setBuddy(edit);
   edit->setAccessibleName(r.label.isEmpty() ? r.name : r.label);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);

@@ -131,4 +131,14 @@ TEST(QtDialogForms, PromptMasksAndLimitsTypingOnly) {
   QTest::keyClicks(e, QStringLiteral("abcdef"));
   EXPECT_EQ(e->text().toStdString(), "abcd");
   EXPECT_EQ(d->objectName().toStdString(), "PWForm");
+
+  // A code that goes to the unit: "," and control characters are refused.
+  r.unitText = true;
+  r.initial.clear();
+  std::unique_ptr<QDialog> unit(QtDialogs::buildPrompt(r));
+  unit->show();
+  auto *u = unit->findChild<QLineEdit *>(QStringLiteral("Text"));
+  u->setFocus();
+  QTest::keyClicks(u, QStringLiteral("1,2\t3"));
+  EXPECT_EQ(u->text().toStdString(), "123");
 }
