@@ -41,6 +41,7 @@ IPBox::IPBox(QWidget *parent) : QWidget(parent) {
     connect(e, &QLineEdit::textChanged, this, &IPBox::addressChanged);
     // Three typed digits move on to the next octet, as an address box does.
     connect(e, &QLineEdit::textEdited, this, [this, i](const QString &t) {
+      unshown_.clear();
       if (t.size() == 3 && i < 3) {
         fields_[i + 1]->setFocus();
         fields_[i + 1]->selectAll();
@@ -55,6 +56,8 @@ IPBox::IPBox(QWidget *parent) : QWidget(parent) {
 }
 
 QString IPBox::longAddress() const {
+  if (!unshown_.isEmpty())
+    return unshown_;
   QStringList parts;
   for (QLineEdit *e : fields_) {
     if (e->text().isEmpty())
@@ -64,18 +67,24 @@ QString IPBox::longAddress() const {
   return parts.join(QLatin1Char('.'));
 }
 
-void IPBox::setFieldText(int index, const QString &part) {
+bool IPBox::setFieldText(int index, const QString &part) {
   static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
   const QString p = part.trimmed();
-  fields_[index]->setText(digits.match(p).hasMatch() ? p.rightJustified(3, QLatin1Char('0')) : QString());
+  const bool ok = digits.match(p).hasMatch();
+  fields_[index]->setText(ok ? p.rightJustified(3, QLatin1Char('0')) : QString());
+  return ok;
 }
 
 void IPBox::setLongAddress(const QString &text) {
   if (text.isEmpty())
     return;
   const QStringList parts = text.split(QLatin1Char('.'));
+  bool shown = parts.size() <= 4;
+  unshown_.clear();
   for (int i = 0; i < 4; ++i)
-    setFieldText(i, parts.value(std::min<qsizetype>(i, parts.size() - 1)));
+    shown = setFieldText(i, parts.value(std::min<qsizetype>(i, parts.size() - 1))) && shown;
+  if (!shown)
+    unshown_ = text;
 }
 
 int IPBox::octet(int index) const {
@@ -87,6 +96,7 @@ int IPBox::octet(int index) const {
 void IPBox::setOctet(int index, int value) {
   if (index < 0 || index > 3)
     return;
+  unshown_.clear();
   if (value < 0)
     fields_[index]->clear();
   else

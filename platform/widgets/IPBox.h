@@ -19,8 +19,9 @@ public:
   // Parts separated by "." go into the octets from the first; once no "." is
   // left the last part fills every remaining octet ("0" shows 000.000.000.000).
   // The empty text leaves the control as it is. A part that is not one to
-  // three digits leaves its octet empty; values above 255 are shown as given
-  // (typing refuses them), so nothing from a file is silently changed.
+  // three digits leaves its octet empty and the whole text is kept as the
+  // address until the user types; values above 255 are shown as given (typing
+  // refuses them), so nothing from a file is silently changed.
   void setLongAddress(const QString &text);
 
   // Octet 0..3 as a number; -1 while it is empty.
@@ -38,5 +39,8 @@ protected:
 
 private:
   std::array<QLineEdit *, 4> fields_{};
-  void setFieldText(int index, const QString &part);
+  // An address set by the program that the octets cannot show (a part that
+  // is not one to three digits); given back unchanged until the user types.
+  QString unshown_;
+  bool setFieldText(int index, const QString &part);
 };

@@ -182,6 +182,17 @@ TEST(IPBoxTest, AddressTextForms) {
   b.field(0)->clear();
   QTest::keyClicks(b.field(0), "300");
   EXPECT_EQ(b.field(0)->text(), "30");
+
+  // A text the octets cannot show (from a file or the unit) is given back
+  // unchanged until the user types, so a store does not turn it into "".
+  for (const char *odd : {"10.0.0.1234", "host.example", "1.2.3.4.5"}) {
+    b.setLongAddress(odd);
+    EXPECT_EQ(b.longAddress().toStdString(), odd);
+  }
+  b.field(3)->setFocus();
+  b.field(3)->selectAll();
+  QTest::keyClicks(b.field(3), "7");
+  EXPECT_EQ(b.longAddress().toStdString(), "001.002.003.007");
 }
 
 } // namespace
