@@ -310,17 +310,7 @@ void Comms::Delay(qint32 timeOut) {
     w.wait();
 }
 
-QString Comms::GetField(qint16 field) const {
-  qsizetype start = 0;
-  for (int n = 1; n < field; ++n) {
-    const qsizetype comma = RxBuf.indexOf(QLatin1Char(','), start);
-    if (comma < 0)
-      return QString();
-    start = comma + 1;
-  }
-  const qsizetype end = RxBuf.indexOf(QLatin1Char(','), start);
-  return RxBuf.mid(start, end < 0 ? -1 : end - start);
-}
+QString Comms::GetField(qint16 field) const { return GetCsvField(RxBuf, field); }
 
 QString Comms::GetField1(qint16 field) const {
   qsizetype start = 0;
