@@ -32,9 +32,14 @@ protected:
     resetAppState();
     app().ProductName = QString::fromLatin1(edition::ProductName);
     app().OutputCount = edition::OutputCount;
+    ASSERT_TRUE(dir.isValid());
+    freshUnit();
+  }
+
+  // A new simulated unit on a new pty, with a new link, the port mapped to it.
+  void freshUnit() {
     sim = std::make_unique<SimUnit>();
     ASSERT_TRUE(sim->ok());
-    ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
     link = std::make_unique<LinkProbe>();
   }

@@ -219,10 +219,7 @@ TEST_F(ConfLinkTest, DownloadFaultsGetTheirResultWithNothingLost) {
   };
   for (const DownloadFault &c : cases) {
     SCOPED_TRACE(c.name);
-    sim = std::make_unique<SimUnit>();
-    ASSERT_TRUE(sim->ok());
-    link = std::make_unique<LinkProbe>();
-    ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
+    ASSERT_NO_FATAL_FAILURE(freshUnit());
     open(300);
     resetAppState();
     holdConfiguration();
@@ -351,10 +348,7 @@ TEST_F(ConfLinkTest, UploadFaultsGetTheirResult) {
   };
   for (const UploadFault &c : cases) {
     SCOPED_TRACE(c.name);
-    sim = std::make_unique<SimUnit>();
-    ASSERT_TRUE(sim->ok());
-    link = std::make_unique<LinkProbe>();
-    ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
+    ASSERT_NO_FATAL_FAILURE(freshUnit());
     open(300);
     // The unit here is not paced: at 115200 baud the closing's wait for lines
     // still on the wire shrinks to what this line speed would need.
