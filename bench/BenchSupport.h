@@ -3,7 +3,7 @@
 // map that points COM 7 at the pty slave, and the measures they report.
 #pragma once
 
-#include "model/Comms.h"
+#include "link/Comms.h"
 #include "support/PortMap.h"
 #include "support/SimUnit.h"
 

@@ -10,7 +10,7 @@
 // <= 1.05. Whatever is above 1 is the program's own latency, the pseudo-
 // terminal's and the unit's timing error (bytes leave within microseconds of
 // their due time).
-#include "model/Comms.h"
+#include "link/Comms.h"
 #include "BenchSupport.h"
 #include "model/Model.h"
 

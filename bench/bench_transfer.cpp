@@ -17,9 +17,9 @@
 //    the bound the ratio is taken against; seq_ratio is against their sum.
 // cpu_s is the process CPU time during the transfer (program and simulated
 // unit share the thread).
-#include "model/ConfDownload.h"
-#include "model/ConfUpload.h"
-#include "model/Comms.h"
+#include "link/ConfDownload.h"
+#include "link/ConfUpload.h"
+#include "link/Comms.h"
 #include "BenchSupport.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"

@@ -2,7 +2,7 @@
 // words: no crash, no index outside a table, and the model stays well formed
 // (times of day valid, the macro counter within its table, the numbering only
 // moving forward one line at a time).
-#include "model/ConfDownload.h"
+#include "link/ConfDownload.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The frame receiver fed arbitrary bytes: no crash, no unbounded growth, and
 // every frame it accepts is one whose checksum really matches its body.
-#include "model/Comms.h"
-#include "model/Frame.h"
+#include "link/Comms.h"
+#include "link/Frame.h"
 
 #include <QCoreApplication>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // information line parser, every live-value and name-table reply, the clock
 // and the voice-list checksum reply. The first byte picks a reply code so the
 // bodies reach past the code checks.
-#include "model/Comms.h"
-#include "model/Frame.h"
+#include "link/Comms.h"
+#include "link/Frame.h"
 #include "model/Model.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "shell/Aut_Voz.h"
 
-#include "model/Comms.h"
+#include "link/Comms.h"
 #include "model/Dialogs.h"
 #include "model/Ini.h"
 #include "model/Lang.h"
 #include "model/Model.h"
 #include "model/Shared.h"
-#include "model/VoiceTransfer.h"
+#include "link/VoiceTransfer.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 

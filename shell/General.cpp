@@ -1,7 +1,7 @@
 #include "shell/General.h"
 
-#include "model/Comms.h"
-#include "model/ConfUpload.h"
+#include "link/Comms.h"
+#include "link/ConfUpload.h"
 #include "model/Dialogs.h"
 #include "model/Ini.h"
 #include "model/Lang.h"
@@ -9,6 +9,7 @@
 #include "model/Shared.h"
 #include "platform/core/CommPort.h"
 #include "shell/CheckText.h"
+#include "shell/GeneralPhones.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -36,6 +37,8 @@
 
 OSTREL_REGISTER_PAGE("General", General)
 
+using namespace phone_entry;
+
 namespace {
 std::function<void()> g_saveConf;
 std::function<bool()> g_restoreConf;
@@ -44,81 +47,6 @@ const char *const kOrange = "+34656000311";
 const char *const kMovistar = "+34609090909";
 const char *const kVodafone = "+34607003110";
 
-// Privilege entries in list order and the digit each stands for.
-const char *const kPrivileges[] = {"Brannoc", "Administrador", "U. Avanzado", "Usuario"};
-int privilegeDigit(int entry) { return 3 - entry; }
-int privilegeEntry(int digit) { return 3 - digit; }
-
-// "Prio=5" -> 5; -1 when the field has another form.
-int fieldDigit(const QString &field, const QString &prefix, int maxDigit) {
-  if (field.size() != prefix.size() + 1 || !field.startsWith(prefix))
-    return -1;
-  const QChar c = field.at(prefix.size());
-  if (c < QLatin1Char('0') || c > QLatin1Char('0' + maxDigit))
-    return -1;
-  return c.digitValue();
-}
-
-// A channel tag of a telephone mask; a tag that is not in the table is an
-// empty position, never the code 0 (which names AI0).
-qint16 maskCode(const QString &tag) {
-  if (tag.isEmpty() || !IsChannelTag(tag))
-    return MaskEmpty;
-  return TagToCode(tag);
-}
-
-// One list entry (and "TLFM n" value) from slot i of AuthPhones.
-QString entryText(const AuthPhonesRec &ph, int i) {
-  QString e = ph.Number[i] + QStringLiteral(",Prio=") + QString::number(ph.Prio[i]) + QStringLiteral(",PRV") +
-              QString::number(ph.Prv[i]) + QStringLiteral(",MASKMODE") + QString::number(ph.MaskMode[i]);
-  for (int k = 0; k < MaskUsed; ++k) {
-    const QString tag = CodeToTag(ph.Mask[i][k]);
-    if (!tag.isEmpty())
-      e += QLatin1Char(',') + tag;
-  }
-  return e;
-}
-
-// One list entry (or "TLFM n" value) into slot i, each field on its own.
-void storeEntry(AuthPhonesRec &ph, int i, const QString &entry) {
-  ph.Number[i] = GetCsvField(entry, 1);
-  if (int p = fieldDigit(GetCsvField(entry, 2), QStringLiteral("Prio="), 8); p >= 0)
-    ph.Prio[i] = qint16(p);
-  if (int v = fieldDigit(GetCsvField(entry, 3), QStringLiteral("PRV"), 3); v >= 0)
-    ph.Prv[i] = qint16(v);
-  if (int m = fieldDigit(GetCsvField(entry, 4), QStringLiteral("MASKMODE"), 2); m >= 0)
-    ph.MaskMode[i] = qint16(m);
-  for (int k = 0; k < MaskUsed; ++k)
-    ph.Mask[i][k] = maskCode(GetCsvField(entry, k + 5));
-}
-
-// An entry of the older "TLF n" form: no mask-mode field, channel names "D0".."D7"
-// and "A0".."A3".
-void storeLegacyEntry(AuthPhonesRec &ph, int i, const QString &entry) {
-  ph.Number[i] = GetCsvField(entry, 1);
-  ph.MaskMode[i] = 0;
-  if (int p = fieldDigit(GetCsvField(entry, 2), QStringLiteral("Prio="), 8); p >= 0)
-    ph.Prio[i] = qint16(p);
-  if (int v = fieldDigit(GetCsvField(entry, 3), QStringLiteral("PRV"), 3); v >= 0)
-    ph.Prv[i] = qint16(v);
-  for (int k = 0; k < MaskUsed; ++k) {
-    const QString name = GetCsvField(entry, k + 4);
-    if (name.isEmpty()) {
-      ph.Mask[i][k] = MaskEmpty;
-      continue;
-    }
-    ph.MaskMode[i] = 1;
-    QString tag;
-    if (name.size() == 2 && name[0] == QLatin1Char('D') && name[1] >= QLatin1Char('0') && name[1] <= QLatin1Char('7'))
-      tag = QStringLiteral("DI") + name[1];
-    else if (name.size() == 2 && name[0] == QLatin1Char('A') && name[1] >= QLatin1Char('0') &&
-             name[1] <= QLatin1Char('3'))
-      tag = QStringLiteral("AI") + name[1];
-    ph.Mask[i][k] = maskCode(tag);
-  }
-}
-
-QString phoneKey(const char *word, int i) { return QLatin1String(word) + StrNum(i); }
 
 QGroupBox *frame(QWidget *parent, const char *name) {
   auto *g = new QGroupBox(parent);
@@ -493,19 +421,6 @@ void General::doLoadText() {
   MaskSelection->setAccessibleName(CheckMask->text());
 }
 
-void General::LoadMaskSelection() {
-  const AppState &a = app();
-  auto add = [this](const QString &word, int count, const QString &kind) {
-    for (int i = 0; i < count; ++i)
-      MaskSelection->addItem(word + QString::number(i) + QStringLiteral(", ") + kind);
-  };
-  add(QStringLiteral("DI"), a.DigitalCount, QStringLiteral("Dig. In"));
-  add(QStringLiteral("AI"), a.AnalogCount, QStringLiteral("Analog. In"));
-  add(QStringLiteral("FL"), a.FlowCount, QStringLiteral("QMeter"));
-  add(QStringLiteral("MB"), a.ModbusCount, QStringLiteral("MODBUS"));
-  add(QStringLiteral("PB"), a.OneWireCount, QStringLiteral("Temp/Hum"));
-  add(QStringLiteral("FG"), 16, QStringLiteral("Flag"));
-}
 
 void General::doClear() {
   GeneralConfRec &g = app().GeneralConf;
@@ -629,102 +544,6 @@ void General::CSMCheck() {
     selectCsm(CSMOtro);
 }
 
-// ---- Telephone editor ------------------------------------------------------------
-
-void General::resetEditor() {
-  NewTlf->clear();
-  NewTlf->setFocus();
-  PrioBox->setCurrentIndex(0);
-  Privilegios->setCurrentIndex(1);
-  CheckMask->setChecked(false);
-  MaskSelection->clearSelection();
-  CheckMask_Click();
-}
-
-void General::Anadir_Click() {
-  const QString n = NewTlf->text();
-  if (!n.isEmpty() && !IsIntText(n)) {
-    MsgBox(T(QStringLiteral("Error, no es un numero de telefono correcto")), MsgButtons::Ok, MsgIcon::Exclamation);
-    NewTlf->setFocus();
-    return;
-  }
-  if (!n.isEmpty()) {
-    if (ListaTlf->count() >= PhoneUsed) {
-      MsgBox(T(QStringLiteral("Lista llena")), MsgButtons::Ok, MsgIcon::Information);
-    } else {
-      QString e = n + QStringLiteral(",Prio=") + QString::number(PrioBox->currentIndex() < 0 ? 0 : PrioBox->currentIndex()) +
-                  QStringLiteral(",PRV") + QString::number(privilegeDigit(std::max(0, Privilegios->currentIndex())));
-      if (CheckMask->isChecked()) {
-        e += MaskExclude->isChecked() ? QStringLiteral(",MASKMODE2") : QStringLiteral(",MASKMODE1");
-        int selected = 0;
-        for (int i = 0; i < MaskSelection->count(); ++i) {
-          QListWidgetItem *it = MaskSelection->item(i);
-          if (!it->isSelected())
-            continue;
-          ++selected;
-          e += QLatin1Char(',') + it->text().section(QLatin1Char(','), 0, 0);
-        }
-        if (selected > MaskUsed) {
-          MsgBox(T(QStringLiteral("No puede añadir mas de 16 canales a la mascara")), MsgButtons::Ok,
-                 MsgIcon::Exclamation);
-          return;
-        }
-      } else {
-        e += QStringLiteral(",MASKMODE0");
-      }
-      ListaTlf->addItem(e);
-    }
-  }
-  resetEditor();
-}
-
-void General::Borrar_Click() {
-  const int row = ListaTlf->currentRow();
-  if (row < 0 || !ListaTlf->item(row)->isSelected())
-    return;
-  delete ListaTlf->takeItem(row);
-}
-
-void General::ListaTlf_DblClick() {
-  QListWidgetItem *it = ListaTlf->currentItem();
-  if (!it)
-    return;
-  const QString e = it->text();
-  NewTlf->setText(GetCsvField(e, 1));
-  if (int p = fieldDigit(GetCsvField(e, 2), QStringLiteral("Prio="), 8); p >= 0)
-    PrioBox->setCurrentIndex(p);
-  if (int v = fieldDigit(GetCsvField(e, 3), QStringLiteral("PRV"), 3); v >= 0)
-    Privilegios->setCurrentIndex(privilegeEntry(v));
-  const int m = fieldDigit(GetCsvField(e, 4), QStringLiteral("MASKMODE"), 2);
-  if (m >= 0) {
-    const bool was = CheckMask->isChecked();
-    CheckMask->setChecked(m != 0);
-    if (m == 1)
-      MaskInclude->setChecked(true);
-    else if (m == 2)
-      MaskExclude->setChecked(true);
-    if (was != CheckMask->isChecked())
-      CheckMask_Click();
-  }
-  MaskSelection->clearSelection();
-  for (int f = 5; f <= 20; ++f) {
-    const QString tag = GetCsvField(e, f);
-    if (tag.isEmpty())
-      continue;
-    for (int i = 0; i < MaskSelection->count(); ++i)
-      if (MaskSelection->item(i)->text().section(QLatin1Char(','), 0, 0) == tag)
-        MaskSelection->item(i)->setSelected(true);
-  }
-}
-
-void General::CheckMask_Click() {
-  const bool on = CheckMask->isChecked();
-  MaskSelection->setEnabled(on);
-  if (!on)
-    MaskInclude->setChecked(true);
-  MaskInclude->setEnabled(on);
-  MaskExclude->setEnabled(on);
-}
 
 // ---- Timers ----------------------------------------------------------------------
 
@@ -790,213 +609,4 @@ void General::SaveConfFileAs() {
   app().ConfFile = path;
   if (!path.isEmpty() && g_saveConf)
     g_saveConf();
-}
-
-// ---- Connection driver -----------------------------------------------------------
-
-void General::showEvent(QShowEvent *e) {
-  active_ = true;
-  ConfigPage::showEvent(e);
-}
-
-void General::hideEvent(QHideEvent *e) {
-  active_ = false;
-  ConfigPage::hideEvent(e);
-}
-
-QString General::selectedPortEntry() const { return Puerto->currentIndex() < 0 ? QString() : Puerto->currentText(); }
-
-int General::selectedPortNumber() const {
-  const QString e = selectedPortEntry();
-  if (e.size() <= 3)
-    return 0;
-  bool ok = false;
-  const int n = e.mid(3).trimmed().toInt(&ok);
-  return ok && n > 0 && n <= 32767 ? n : 0;
-}
-
-Progress General::progress() {
-  Progress p;
-  QPointer<QProgressBar> bar = PBar;
-  p.setMax = [bar](int m) {
-    if (bar)
-      bar->setMaximum(std::max(m, 0));
-  };
-  p.setValue = [bar](int v) {
-    if (bar)
-      bar->setValue(std::clamp(v, bar->minimum(), bar->maximum()));
-  };
-  return p;
-}
-
-// The wait pointer shows while a request waits for its tick.
-void General::updatePointer() {
-  const bool want = StartStopRequest || ReadRequest || WriteRequest;
-  if (want && !pointerShown_)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  else if (!want && pointerShown_)
-    QApplication::restoreOverrideCursor();
-  pointerShown_ = want;
-}
-
-void General::IniCom_Click() {
-  StartStopRequest = true;
-  updatePointer();
-}
-
-void General::Leer_Click() {
-  ReadRequest = true;
-  updatePointer();
-}
-
-void General::Escribir_Click() {
-  WriteRequest = true;
-  updatePointer();
-}
-
-void General::ModemCheck_Click() { CallNum->setEnabled(ModemCheck->isChecked()); }
-
-void General::SearchBut_Click() {
-  if (app().CommStarted)
-    return;
-  SearchBut->setEnabled(false);
-  Puerto->clear();
-  for (const QString &entry : comms().ScanPorts()) {
-    Puerto->addItem(entry);
-    // The entry names a number; the tip tells which device stands behind it.
-    const int n = entry.mid(3).trimmed().toInt();
-    Puerto->setItemData(Puerto->count() - 1, CommPort::devicePath(n), Qt::ToolTipRole);
-  }
-  if (Puerto->count() > 0)
-    Puerto->setCurrentIndex(0);
-  Puerto->setToolTip(Puerto->currentIndex() >= 0 ? Puerto->currentData(Qt::ToolTipRole).toString() : QString());
-  SearchBut->setEnabled(true);
-}
-
-void General::setConnectedState(bool open) {
-  if (open) {
-    ComStat->setText(T(QStringLiteral("Comunicacion iniciada")));
-    IniCom->setText(T(QStringLiteral("Cerrar comunicacion")));
-  } else {
-    ComStat->setText(T(QStringLiteral("Comunicacion no iniciada")));
-    IniCom->setText(T(QStringLiteral("Iniciar comunicacion")));
-  }
-  Leer->setEnabled(open);
-  Escribir->setEnabled(open);
-}
-
-void General::offerClockSync() {
-  const QDateTime unit = app().DeviceRTC;
-  if (!unit.isValid())
-    return;
-  const qint64 diff = std::llabs(unit.secsTo(QDateTime::currentDateTime()));
-  if (diff <= 600)
-    return;
-  if (MsgBox(T(QStringLiteral("Parece que la hora del dispositivo no esta sincronizada, desea sincronizarlo con la "
-                              "hora del PC?")),
-             MsgButtons::YesNo) == MsgResult::Yes)
-    comms().WriteDeviceRTC();
-}
-
-void General::TimerComms_Timer() {
-  // Operations pump events, so this tick can come round again while an earlier
-  // one is still inside an operation or the clock question: that earlier tick
-  // owns the requests it is carrying out.
-  if (ticking_)
-    return;
-  ticking_ = true;
-  QPointer<General> self(this);
-  struct Reset {
-    QPointer<General> page;
-    ~Reset() {
-      if (page)
-        page->ticking_ = false;
-    }
-  } reset{self};
-  AppState &a = app();
-  Comms &link = comms();
-
-  // 1. A start request clears a busy flag that an interrupted operation left set.
-  if (StartStopRequest && !a.CommStarted)
-    link.CommsBusy = false;
-
-  // 2. Start or stop.
-  if (!link.CommsBusy && StartStopRequest) {
-    bool state;
-    if (a.CommStarted) {
-      link.CloseComs(ModemCheck->isChecked());
-      state = false;
-    } else {
-      ComStat->setText(T(QStringLiteral("Detectando ")) + a.ProductName + QStringLiteral("..."));
-      const QString addres = ModemCheck->isChecked() ? CallNum->text() : QString();
-      state = link.StartComs(qint16(selectedPortNumber()), addres);
-      if (!self)
-        return;
-    }
-    a.CommStarted = state;
-    if (state) {
-      link.ReadInfo();
-      link.ReadTotalCount();
-      link.ReadIOParameter();
-      // The clock question only ever compares a clock read in this connection.
-      const QDateTime before = a.DeviceRTC;
-      a.DeviceRTC = QDateTime();
-      link.ReadDeviceRTC();
-      if (!self)
-        return;
-      if (a.DeviceRTC.isValid())
-        offerClockSync();
-      else
-        a.DeviceRTC = before;
-      if (!self)
-        return;
-    }
-    setConnectedState(state);
-    // A transfer asked for before a stop cannot be carried out any more.
-    if (!state)
-      ReadRequest = WriteRequest = false;
-    StartStopRequest = false;
-    updatePointer();
-  }
-
-  // 3. Transfers and the information read while the page is the active one.
-  if (a.CommStarted && active_) {
-    if (WriteRequest) {
-      setEnabled(false);
-      Leer->setEnabled(false);
-      Escribir->setEnabled(false);
-      ComStat->setText(T(QStringLiteral("Escribiendo configuracion...")));
-      const bool ok = link.WriteConf(progress());
-      if (!self)
-        return;
-      ComStat->setText(ok ? T(QStringLiteral("Configuracion escrita con exito")) : T(QStringLiteral("Error!")));
-      Leer->setEnabled(true);
-      Escribir->setEnabled(true);
-      setEnabled(true);
-      WriteRequest = false;
-      updatePointer();
-      // Values this unit could not take as stored (its capabilities) are told,
-      // not dropped silently.
-      if (ok && !lastUploadNotices().isEmpty())
-        MsgBox(lastUploadNotices().join(QLatin1Char('\n')), MsgButtons::Ok, MsgIcon::Information);
-      if (!self)
-        return;
-    }
-    if (ReadRequest) {
-      setEnabled(false);
-      Leer->setEnabled(false);
-      Escribir->setEnabled(false);
-      ComStat->setText(T(QStringLiteral("Descargando configuracion...")));
-      const bool ok = link.ReadConf(progress());
-      if (!self)
-        return;
-      ComStat->setText(ok ? T(QStringLiteral("Configuracion descargada con exito")) : T(QStringLiteral("Error!")));
-      Leer->setEnabled(true);
-      Escribir->setEnabled(true);
-      setEnabled(true);
-      ReadRequest = false;
-      updatePointer();
-    }
-    link.ReadInfo();
-  }
 }

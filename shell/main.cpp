@@ -1,6 +1,6 @@
 // The program: the main window is its start-up; the current folder is the
 // working folder, where "Lang.txt" lives.
-#include "model/Comms.h"
+#include "link/Comms.h"
 #include "platform/widgets/QtDialogs.h"
 #include "shell/Main.h"
 

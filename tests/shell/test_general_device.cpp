@@ -1,7 +1,7 @@
 // The connection driver of the general page and the voice page's transfers,
 // driven through the pages' own buttons against the simulated unit on a real
 // pseudo-terminal, reached through the program's serial layer.
-#include "model/Comms.h"
+#include "link/Comms.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
 #include "shell/Aut_Voz.h"

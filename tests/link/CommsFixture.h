@@ -3,7 +3,7 @@
 // map that points COM 7 at the pty slave.
 #pragma once
 
-#include "model/Comms.h"
+#include "link/Comms.h"
 #include "model/Model.h"
 #include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"

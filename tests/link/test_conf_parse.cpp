@@ -2,7 +2,7 @@
 // fields it names (checked against an all-zero model and against one where
 // every field holds a value no line carries), the numbering rule, and what
 // happens with indices and values that do not fit.
-#include "model/ConfDownload.h"
+#include "link/ConfDownload.h"
 #include "test_conf_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // simulated unit, with the list checksum checked both ways.
 #include "CommsFixture.h"
 
-#include "model/VoiceTransfer.h"
+#include "link/VoiceTransfer.h"
 
 namespace {
 

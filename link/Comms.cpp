@@ -1,9 +1,9 @@
-#include "model/Comms.h"
+#include "link/Comms.h"
 
 #include "model/Dialogs.h"
-#include "model/Frame.h"
+#include "link/Frame.h"
 #include "model/Model.h"
-#include "model/PWForm.h"
+#include "link/PWForm.h"
 #include "model/Shared.h"
 #include "platform/core/Ansi.h"
 

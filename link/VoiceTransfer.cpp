@@ -2,9 +2,9 @@
 // the macro it runs on a missed call from one of them, written as numbered
 // configuration lines and read back as "#B0x" frames, each way checked with
 // the list's CRC.
-#include "model/VoiceTransfer.h"
+#include "link/VoiceTransfer.h"
 
-#include "model/Comms.h"
+#include "link/Comms.h"
 #include "model/Dialogs.h"
 #include "model/Lang.h"
 #include "model/Model.h"

@@ -1,6 +1,6 @@
-#include "model/ConfDownload.h"
+#include "link/ConfDownload.h"
 
-#include "model/Comms.h"
+#include "link/Comms.h"
 #include "model/PageRegistry.h"
 #include "model/Shared.h"
 

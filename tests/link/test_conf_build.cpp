@@ -2,7 +2,7 @@
 // unit without capabilities and for one with every capability bit; the channel
 // blocks this edition does not send, under other counts; and the texts that
 // stop an upload or become notices.
-#include "model/ConfUpload.h"
+#include "link/ConfUpload.h"
 #include "model/Lang.h"
 
 #include <QStringList>

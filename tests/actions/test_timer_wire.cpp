@@ -8,8 +8,8 @@
 #include "actions/Macros.h"
 #include "actions/MTimer.h"
 #include "actions/WTimer.h"
-#include "model/ConfDownload.h"
-#include "model/ConfUpload.h"
+#include "link/ConfDownload.h"
+#include "link/ConfUpload.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "model/Frame.h"
+#include "link/Frame.h"
 
 #include "platform/core/Ansi.h"
 

@@ -3,10 +3,10 @@
 // texts and the access-code prompt.
 #include "CommsFixture.h"
 
-#include "model/DeviceInfo.h"
-#include "model/Frame.h"
-#include "model/PWForm.h"
-#include "model/VoiceTransfer.h"
+#include "link/DeviceInfo.h"
+#include "link/Frame.h"
+#include "link/PWForm.h"
+#include "link/VoiceTransfer.h"
 
 #include <QLocale>
 

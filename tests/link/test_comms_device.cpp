@@ -2,7 +2,7 @@
 // against the simulated unit.
 #include "CommsFixture.h"
 
-#include "model/DeviceInfo.h"
+#include "link/DeviceInfo.h"
 
 #include <QSignalSpy>
 #include <functional>

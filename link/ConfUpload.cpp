@@ -1,6 +1,6 @@
-#include "model/ConfUpload.h"
+#include "link/ConfUpload.h"
 
-#include "model/Comms.h"
+#include "link/Comms.h"
 #include "model/Dialogs.h"
 #include "model/Lang.h"
 #include "model/Shared.h"

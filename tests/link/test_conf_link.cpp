@@ -1,8 +1,8 @@
 // Configuration download and upload through the program's serial layer on a
 // real pseudo-terminal, against the simulated unit and its fault plan.
 #include "CommsFixture.h"
-#include "model/ConfDownload.h"
-#include "model/ConfUpload.h"
+#include "link/ConfDownload.h"
+#include "link/ConfUpload.h"
 #include "model/PageRegistry.h"
 #include "test_conf_support.h"
 

@@ -1,8 +1,8 @@
 // Device information and the single commands of the link: the information
 // list, totalisers, the unit's clock, the name tables and live values, the
 // outputs and the totaliser presets.
-#include "model/Comms.h"
-#include "model/DeviceInfo.h"
+#include "link/Comms.h"
+#include "link/DeviceInfo.h"
 #include "model/Model.h"
 #include "model/Shared.h"
 

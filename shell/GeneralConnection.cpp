@@ -1,0 +1,230 @@
+// The connection driver of the general page: the only place that opens and
+// closes the link and starts a configuration download or upload, one request
+// per tick of its 1000 ms timer while the link is idle.
+#include "shell/General.h"
+
+#include "link/Comms.h"
+#include "link/ConfUpload.h"
+#include "model/Dialogs.h"
+#include "model/Lang.h"
+#include "model/Model.h"
+#include "platform/core/CommPort.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
+
+void General::showEvent(QShowEvent *e) {
+  active_ = true;
+  ConfigPage::showEvent(e);
+}
+
+void General::hideEvent(QHideEvent *e) {
+  active_ = false;
+  ConfigPage::hideEvent(e);
+}
+
+QString General::selectedPortEntry() const { return Puerto->currentIndex() < 0 ? QString() : Puerto->currentText(); }
+
+int General::selectedPortNumber() const {
+  const QString e = selectedPortEntry();
+  if (e.size() <= 3)
+    return 0;
+  bool ok = false;
+  const int n = e.mid(3).trimmed().toInt(&ok);
+  return ok && n > 0 && n <= 32767 ? n : 0;
+}
+
+Progress General::progress() {
+  Progress p;
+  QPointer<QProgressBar> bar = PBar;
+  p.setMax = [bar](int m) {
+    if (bar)
+      bar->setMaximum(std::max(m, 0));
+  };
+  p.setValue = [bar](int v) {
+    if (bar)
+      bar->setValue(std::clamp(v, bar->minimum(), bar->maximum()));
+  };
+  return p;
+}
+
+// The wait pointer shows while a request waits for its tick.
+void General::updatePointer() {
+  const bool want = StartStopRequest || ReadRequest || WriteRequest;
+  if (want && !pointerShown_)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else if (!want && pointerShown_)
+    QApplication::restoreOverrideCursor();
+  pointerShown_ = want;
+}
+
+void General::IniCom_Click() {
+  StartStopRequest = true;
+  updatePointer();
+}
+
+void General::Leer_Click() {
+  ReadRequest = true;
+  updatePointer();
+}
+
+void General::Escribir_Click() {
+  WriteRequest = true;
+  updatePointer();
+}
+
+void General::ModemCheck_Click() { CallNum->setEnabled(ModemCheck->isChecked()); }
+
+void General::SearchBut_Click() {
+  if (app().CommStarted)
+    return;
+  SearchBut->setEnabled(false);
+  Puerto->clear();
+  for (const QString &entry : comms().ScanPorts()) {
+    Puerto->addItem(entry);
+    // The entry names a number; the tip tells which device stands behind it.
+    const int n = entry.mid(3).trimmed().toInt();
+    Puerto->setItemData(Puerto->count() - 1, CommPort::devicePath(n), Qt::ToolTipRole);
+  }
+  if (Puerto->count() > 0)
+    Puerto->setCurrentIndex(0);
+  Puerto->setToolTip(Puerto->currentIndex() >= 0 ? Puerto->currentData(Qt::ToolTipRole).toString() : QString());
+  SearchBut->setEnabled(true);
+}
+
+void General::setConnectedState(bool open) {
+  if (open) {
+    ComStat->setText(T(QStringLiteral("Comunicacion iniciada")));
+    IniCom->setText(T(QStringLiteral("Cerrar comunicacion")));
+  } else {
+    ComStat->setText(T(QStringLiteral("Comunicacion no iniciada")));
+    IniCom->setText(T(QStringLiteral("Iniciar comunicacion")));
+  }
+  Leer->setEnabled(open);
+  Escribir->setEnabled(open);
+}
+
+void General::offerClockSync() {
+  const QDateTime unit = app().DeviceRTC;
+  if (!unit.isValid())
+    return;
+  const qint64 diff = std::llabs(unit.secsTo(QDateTime::currentDateTime()));
+  if (diff <= 600)
+    return;
+  if (MsgBox(T(QStringLiteral("Parece que la hora del dispositivo no esta sincronizada, desea sincronizarlo con la "
+                              "hora del PC?")),
+             MsgButtons::YesNo) == MsgResult::Yes)
+    comms().WriteDeviceRTC();
+}
+
+void General::TimerComms_Timer() {
+  // Operations pump events, so this tick can come round again while an earlier
+  // one is still inside an operation or the clock question: that earlier tick
+  // owns the requests it is carrying out.
+  if (ticking_)
+    return;
+  ticking_ = true;
+  QPointer<General> self(this);
+  struct Reset {
+    QPointer<General> page;
+    ~Reset() {
+      if (page)
+        page->ticking_ = false;
+    }
+  } reset{self};
+  AppState &a = app();
+  Comms &link = comms();
+
+  // 1. A start request clears a busy flag that an interrupted operation left set.
+  if (StartStopRequest && !a.CommStarted)
+    link.CommsBusy = false;
+
+  // 2. Start or stop.
+  if (!link.CommsBusy && StartStopRequest) {
+    bool state;
+    if (a.CommStarted) {
+      link.CloseComs(ModemCheck->isChecked());
+      state = false;
+    } else {
+      ComStat->setText(T(QStringLiteral("Detectando ")) + a.ProductName + QStringLiteral("..."));
+      const QString addres = ModemCheck->isChecked() ? CallNum->text() : QString();
+      state = link.StartComs(qint16(selectedPortNumber()), addres);
+      if (!self)
+        return;
+    }
+    a.CommStarted = state;
+    if (state) {
+      link.ReadInfo();
+      link.ReadTotalCount();
+      link.ReadIOParameter();
+      // The clock question only ever compares a clock read in this connection.
+      const QDateTime before = a.DeviceRTC;
+      a.DeviceRTC = QDateTime();
+      link.ReadDeviceRTC();
+      if (!self)
+        return;
+      if (a.DeviceRTC.isValid())
+        offerClockSync();
+      else
+        a.DeviceRTC = before;
+      if (!self)
+        return;
+    }
+    setConnectedState(state);
+    // A transfer asked for before a stop cannot be carried out any more.
+    if (!state)
+      ReadRequest = WriteRequest = false;
+    StartStopRequest = false;
+    updatePointer();
+  }
+
+  // 3. Transfers and the information read while the page is the active one.
+  if (a.CommStarted && active_) {
+    if (WriteRequest) {
+      setEnabled(false);
+      Leer->setEnabled(false);
+      Escribir->setEnabled(false);
+      ComStat->setText(T(QStringLiteral("Escribiendo configuracion...")));
+      const bool ok = link.WriteConf(progress());
+      if (!self)
+        return;
+      ComStat->setText(ok ? T(QStringLiteral("Configuracion escrita con exito")) : T(QStringLiteral("Error!")));
+      Leer->setEnabled(true);
+      Escribir->setEnabled(true);
+      setEnabled(true);
+      WriteRequest = false;
+      updatePointer();
+      // Values this unit could not take as stored (its capabilities) are told,
+      // not dropped silently.
+      if (ok && !lastUploadNotices().isEmpty())
+        MsgBox(lastUploadNotices().join(QLatin1Char('\n')), MsgButtons::Ok, MsgIcon::Information);
+      if (!self)
+        return;
+    }
+    if (ReadRequest) {
+      setEnabled(false);
+      Leer->setEnabled(false);
+      Escribir->setEnabled(false);
+      ComStat->setText(T(QStringLiteral("Descargando configuracion...")));
+      const bool ok = link.ReadConf(progress());
+      if (!self)
+        return;
+      ComStat->setText(ok ? T(QStringLiteral("Configuracion descargada con exito")) : T(QStringLiteral("Error!")));
+      Leer->setEnabled(true);
+      Escribir->setEnabled(true);
+      setEnabled(true);
+      ReadRequest = false;
+      updatePointer();
+    }
+    link.ReadInfo();
+  }
+}
