@@ -28,6 +28,7 @@ QString lineKey(int i) { return "LINE(" + StrNum(i) + ")"; }
 } // namespace
 
 Macros::Macros() : ConfigPage("Macros") {
+  markUiBuilt();
   Titulo = pageTitle(this, 1.2);
 
   Label4 = new QLabel(this);

@@ -28,7 +28,9 @@ void TimerSection::put(const QString &key, const QString &value) const {
 QString TimerSection::get(const QString &key) const { return ReadIni(section_, key, app().ConfFile); }
 
 TimerPageBase::TimerPageBase(const QString &pageName, const QString &prefix, const char *titleSource)
-    : ConfigPage(pageName), prefix_(prefix), titleSource_(titleSource) {}
+    : ConfigPage(pageName), prefix_(prefix), titleSource_(titleSource) {
+  markUiBuilt();
+}
 
 void TimerPageBase::buildPage() {
   Titulo = pageTitle(this, 1.2);

@@ -61,6 +61,7 @@ QString Aut_Voz::listMessageTitle() { return QStringLiteral("Ostrel"); }
 void Aut_Voz::CalcCRC() { app().AutVozCRC = VoiceListCRC(); }
 
 Aut_Voz::Aut_Voz(QWidget *parent) : ConfigPage(QStringLiteral("Aut_Voz"), parent) {
+  markUiBuilt();
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
   Titulo = pageTitle(this, 1.3);

@@ -21,7 +21,23 @@ void ConfigPage::hidePage() {
   hide();
 }
 
+void ConfigPage::ensureUi() {
+  if (built_)
+    return;
+  built_ = true;
+  buildUi();
+  doLoadText();
+  doLoadData();
+  loaded_ = true;
+}
+
+void ConfigPage::LoadText() {
+  if (built_)
+    doLoadText();
+}
+
 void ConfigPage::showPage() {
+  ensureUi();
   QWidget *f = frameOf(this);
   show();
   if (f != this) {
@@ -48,12 +64,13 @@ void ConfigPage::Clear() {
 }
 
 void ConfigPage::LoadData() {
-  doLoadData();
+  if (built_)
+    doLoadData();
   loaded_ = true;
 }
 
 bool ConfigPage::StoreData() {
-  if (app().ReadingConf || !loaded_)
+  if (!built_ || app().ReadingConf || !loaded_)
     return false;
   doStoreData();
   return true;
@@ -70,6 +87,11 @@ bool ConfigPage::RestoreConf(QString *failedEntry) {
   if (ok)
     LoadData();
   return ok;
+}
+
+void ConfigPage::showEvent(QShowEvent *e) {
+  ensureUi();
+  QWidget::showEvent(e);
 }
 
 void ConfigPage::hideEvent(QHideEvent *e) {

@@ -3,6 +3,11 @@
 // and what the model holds in step: a page copies its controls into the model
 // (StoreData) only when they were loaded from the model since its last Clear,
 // and never while a download runs.
+//
+// A page builds its controls only when it is first needed (shown, or asked
+// for by ensureUi): start-up clears every page but shows none. Until then the
+// page works on the model alone: Clear, ChangeIndex, SaveConf and RestoreConf
+// must not touch controls, and LoadText, LoadData and StoreData do nothing.
 #pragma once
 
 #include "model/PageRegistry.h"
@@ -20,7 +25,7 @@ public:
   QObject *object() override { return this; }
   void hidePage() override;
   void showPage() override;
-  void LoadText() override { doLoadText(); }
+  void LoadText() override;
   void ChangeIndex(qint16 newIndex) override;
   void Clear() override;
   void LoadData() override;
@@ -32,8 +37,17 @@ public:
   bool StoreData();
   bool loadedSinceClear() const { return loaded_; }
 
+  // Builds the controls if they are not built yet, translates them and loads
+  // them from the model.
+  void ensureUi();
+  bool uiBuilt() const { return built_; }
+
 protected:
   // What each page fills in.
+  // Creates the controls (once). Pages that still build in their constructor
+  // call markUiBuilt() there instead.
+  virtual void buildUi() {}
+  void markUiBuilt() { built_ = true; }
   virtual void doLoadText() = 0;
   // Selects the record or group shown; the base has already stored and loads
   // afterwards. Pages without records ignore it.
@@ -51,9 +65,11 @@ protected:
   // Whether leaving the page (it stops being the shown page) stores it.
   virtual bool storesOnHide() const { return true; }
 
+  void showEvent(QShowEvent *e) override;
   void hideEvent(QHideEvent *e) override;
 
 private:
   QString name_;
   bool loaded_ = false;
+  bool built_ = false;
 };

@@ -24,6 +24,7 @@ const QString kSection = QStringLiteral("GPRS");
 } // namespace
 
 GPRS::GPRS(QWidget *parent) : ConfigPage(QStringLiteral("GPRS"), parent) {
+  markUiBuilt();
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
   Titulo = pageTitle(this, 1.3);

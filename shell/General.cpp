@@ -79,6 +79,7 @@ void General::setFileHooks(std::function<void()> saveConf, std::function<bool()>
 }
 
 General::General(QWidget *parent) : ConfigPage(QStringLiteral("General"), parent) {
+  markUiBuilt();
   buildForm();
 
   connect(&comms(), &Comms::infoChanged, this, &General::showInfo);

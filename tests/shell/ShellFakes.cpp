@@ -28,6 +28,7 @@ QString &FakePage::field(const QString &name) {
 }
 
 FakePage::FakePage(const QString &name, bool clearLoads) : ConfigPage(name), clearLoads_(clearLoads) {
+  markUiBuilt();
   edit_ = new QLineEdit(this);
   edit_->setObjectName(QStringLiteral("Value"));
   auto *l = new QVBoxLayout(this);
