@@ -1,6 +1,6 @@
 // Arbitrary bytes as Lang.txt: load it and look texts up. Nothing may crash,
 // a lookup returns the source text or a group of the file, and the table never
-// grows past 401 lines.
+// grows past its bound.
 #include "model/Lang.h"
 #include "model/Model.h"
 #include "platform/core/Ansi.h"
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   check(l.lineCount() <= Lang::MaxLines);
 
   const QString text = AnsiToString(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
-  for (qint16 index : {qint16(0), qint16(1), qint16(2), qint16(400), qint16(401), qint16(-1)})
+  for (qint16 index : {qint16(0), qint16(1), qint16(2), qint16(Lang::MaxLines - 1), qint16(Lang::MaxLines), qint16(-1)})
     for (qint16 pos : {qint16(-1), qint16(0), qint16(1), qint16(2), qint16(5), qint16(100)})
       check(l.GetString(pos, index).size() <= text.size());
 

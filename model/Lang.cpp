@@ -65,7 +65,7 @@ bool Lang::Init() {
   const qsizetype n = text.size();
   const auto take = [&](qsizetype end) {
     if (count >= MaxLines)
-      return false; // a 402nd line: the service stays off
+      return false; // one line too many: the service stays off
     LangLines[size_t(count++)] = text.mid(start, end - start);
     return true;
   };

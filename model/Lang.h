@@ -1,6 +1,7 @@
 // The language service: "Lang.txt" in the current folder (Windows-1252), a
-// table of at most 401 lines of "{source}{lang2}{lang3}..." groups. Every shown
-// text passes through Translate; a source text not yet in the file is appended.
+// table of at most MaxLines lines of "{source}{lang2}{lang3}..." groups. Every
+// shown text passes through Translate; a source text not yet in the file is
+// appended.
 #pragma once
 
 #include <QString>
@@ -8,7 +9,11 @@
 
 class Lang {
 public:
-  static constexpr int MaxLines = 401;
+  // Lines 0 to 1000. The old platform's fixed 401 lines are too few for the
+  // shipped table once every page is built (about 500 lines); a bound stays so
+  // that a runaway file turns the service off instead of growing without end.
+  // resources/join_lang.py reads this value to check the shipped file.
+  static constexpr int MaxLines = 1001;
 
   qint16 LangSel = 0;
 
@@ -17,7 +22,7 @@ public:
   QString GetLangName(qint16 langIndex) const;
   // A text with a line break or a brace cannot stand in one group of one
   // line: it comes back unchanged and is not collected, so translate the
-  // lines of a several-line message one by one. A full table (401 lines)
+  // lines of a several-line message one by one. A full table (MaxLines lines)
   // collects nothing more; when Lang.txt cannot be written the new line stays
   // in the table for this run and goes to the file with the next save.
   QString Translate(const QString &text);

@@ -131,32 +131,34 @@ TEST_F(LangTest, ServiceStaysOffWithoutIconOrFile) {
   EXPECT_EQ(langBytes(), Base);
 }
 
-TEST_F(LangTest, FourHundredOneLinesLoadFourHundredTwoDoNot) {
-  write("Lang.txt", lines(402));
+TEST_F(LangTest, AFullTableLoadsOneLineMoreDoesNot) {
+  constexpr int Full = Lang::MaxLines;
+  const QByteArray lastSource = "texto " + QByteArray::number(Full - 1);
+  write("Lang.txt", lines(Full + 1));
   EXPECT_FALSE(lang().Init());
   EXPECT_FALSE(lang().loaded());
   lang().LangSel = 2;
   EXPECT_EQ(T("texto 5"), "texto 5");
   EXPECT_EQ(T("nuevo"), "nuevo");
-  EXPECT_EQ(langBytes(), lines(402));
+  EXPECT_EQ(langBytes(), lines(Full + 1));
 
-  write("Lang.txt", lines(401));
+  write("Lang.txt", lines(Full));
   resetLang();
   ASSERT_TRUE(lang().Init());
-  EXPECT_EQ(lang().lineCount(), 401);
+  EXPECT_EQ(lang().lineCount(), Full);
   lang().LangSel = 2;
-  EXPECT_EQ(T("texto 400"), "text 400");
+  EXPECT_EQ(T(lastSource), "text " + QByteArray::number(Full - 1));
   // A full table takes no new line and writes nothing.
   EXPECT_EQ(T("nuevo"), "nuevo");
   EXPECT_EQ(T(""), "");
-  EXPECT_EQ(lang().lineCount(), 401);
-  EXPECT_EQ(langBytes(), lines(401));
+  EXPECT_EQ(lang().lineCount(), Full);
+  EXPECT_EQ(langBytes(), lines(Full));
 
   // The last line needs no line end; an empty file is an empty table.
-  write("Lang.txt", lines(401).chopped(2));
+  write("Lang.txt", lines(Full).chopped(2));
   resetLang();
   EXPECT_TRUE(lang().Init());
-  EXPECT_EQ(lang().lineCount(), 401);
+  EXPECT_EQ(lang().lineCount(), Full);
   write("Lang.txt", "");
   resetLang();
   EXPECT_TRUE(lang().Init());
@@ -188,7 +190,7 @@ TEST_F(LangTest, GroupWalk) {
   } cases[] = {
       {1, 0, "a"}, {3, 0, "c"},    {4, 0, ""}, {0, 0, ""}, {-1, 0, ""}, {2, 1, "b"}, {3, 1, ""},
       {1, 2, "open"}, {2, 2, ""},  {1, 3, ""}, {1, 4, ""}, {1, 5, ""},  {2, 5, "b"}, {1, 6, "a"},
-      {3, 7, "c"}, {2, 7, ""},     {1, 8, ""}, {1, 400, ""}, {1, 401, ""}, {1, -1, ""},
+      {3, 7, "c"}, {2, 7, ""},     {1, 8, ""}, {1, Lang::MaxLines - 1, ""}, {1, Lang::MaxLines, ""}, {1, -1, ""},
   };
   for (const auto &c : cases)
     EXPECT_EQ(lang().GetString(qint16(c.pos), qint16(c.index)), c.text) << c.pos << "," << c.index;
