@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 // A new child of `parent` of type W, named so tests and GUI tools find it.
@@ -20,4 +21,15 @@ inline QLabel *pageTitle(QWidget *parent, qreal scale) {
   f.setPointSizeF(f.pointSizeF() * scale);
   title->setFont(f);
   return title;
+}
+
+// A page's periodic timer, named and running from now on; `tick` is called on
+// every timeout.
+template <class Fn> QTimer *startPageTimer(QObject *page, const char *name, int intervalMs, Fn tick) {
+  auto *t = new QTimer(page);
+  t->setObjectName(QLatin1String(name));
+  t->setInterval(intervalMs);
+  QObject::connect(t, &QTimer::timeout, page, tick);
+  t->start();
+  return t;
 }
