@@ -167,7 +167,9 @@ void Comms::CloseComs(bool modem) {
 
 // ---- Plain exchange --------------------------------------------------------
 
-void Comms::TxSer(const QString &text, qint32 timeOut) {
+void Comms::TxSer(const QString &text, qint32 timeOut) { exchange(text, timeOut, false); }
+
+void Comms::exchange(const QString &text, qint32 timeOut, bool pendingOnly) {
   if (!port_->PortOpen())
     return;
   QByteArray frame = BuildFrame(text);
@@ -180,7 +182,13 @@ void Comms::TxSer(const QString &text, qint32 timeOut) {
     send();
     return;
   }
-  while (RxSer(100)) {
+  if (pendingOnly) {
+    // A frame already under way is let finish; a quiet line costs nothing.
+    while (port_->InBufferCount() > 0 && RxSer(FrameGapMs)) {
+    }
+  } else {
+    while (RxSer(100)) {
+    }
   }
   for (int i = 0; i < 4; ++i) {
     if (!port_->PortOpen()) {
@@ -333,6 +341,16 @@ void Comms::TxFresh(const QString &text, qint32 timeOut) {
   }
   TxSer(text, timeOut);
   if (timeOut >= 1 && !port_->PortOpen())
+    RxBuf.clear();
+}
+
+void Comms::TxPoll(const QString &text, qint32 timeOut) {
+  if (!port_->PortOpen()) {
+    RxBuf.clear();
+    return;
+  }
+  exchange(text, timeOut, true);
+  if (!port_->PortOpen())
     RxBuf.clear();
 }
 

@@ -144,6 +144,11 @@ protected:
   // answer to this command.
   void TxFresh(const QString &text, qint32 timeOut);
   bool RxFresh(qint32 timeOut);
+  // TxFresh for the commands of a real-time poll, which follow one another
+  // twice a second: before sending it drops only what has already arrived
+  // instead of waiting 100 ms for stray frames, which before each of a poll's
+  // seven commands would take longer than the poll's interval.
+  void TxPoll(const QString &text, qint32 timeOut);
   // Reads the reply to the command that closes a run of configuration lines
   // ("#46"): acknowledgements "#BA1" of the last lines that arrive late are
   // passed over within the same deadline; anything else (a late "#BA0"
@@ -160,6 +165,9 @@ private:
   class LinkWait;
   void onComm();
   bool readFrame(qint32 timeOut);
+  // TxSer; `pendingOnly`: the drain before the first send takes only what
+  // has already arrived.
+  void exchange(const QString &text, qint32 timeOut, bool pendingOnly);
 };
 
 // The one link of the program.

@@ -6,7 +6,6 @@
 #include "model/Model.h"
 #include "model/Shared.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -156,17 +155,15 @@ bool Comms::StoreReply(Reply kind) {
     for (int i = 0; i < RtFourUsed; ++i)
       storeSingle(a.RtMath[i], f(i + 2));
     break;
-  case Reply::MathRegs: {
-    // Shown as the PC writes numbers: its own decimal separator, no grouping.
-    QLocale loc;
-    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+  case Reply::MathRegs:
+    // Held with "." whatever the PC's regional settings, so that reading the
+    // text back gives the same number ("12.5" is 12.5 everywhere).
     for (int i = 0; i < RtMathRegUsed; ++i) {
       const double v = Val(f(i + 2));
       if (std::isfinite(v))
-        a.RtMathReg[i] = loc.toString(v, 'g', 15);
+        a.RtMathReg[i] = QString::number(v, 'g', 15);
     }
     break;
-  }
   case Reply::Probes:
     for (int i = 0; i < RtFourUsed; ++i)
       storeSingle(a.RtProbe[i], f(i + 2));
@@ -220,7 +217,7 @@ void Comms::ReadDeviceRTC() {
     return;
   Busy busy(*this);
   for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
-    TxFresh(QStringLiteral("#5D"), DefTimeOut);
+    TxPoll(QStringLiteral("#5D"), DefTimeOut);
     if (StoreReply(Reply::DeviceRTC))
       return;
   }
@@ -256,18 +253,21 @@ bool Comms::ReadRealTime() {
   if (!portOpen() || CommsBusy)
     return false;
   Busy busy(*this);
-  auto ask = [this](Reply kind) {
-    TxFresh(QString::fromLatin1(Replies[int(kind)].command), DefTimeOut);
-    return StoreReply(kind);
-  };
-  ask(Reply::Counts);
-  ask(Reply::Flows);
-  const bool states = ask(Reply::States);
-  if (app().Features & FeatMath) {
-    ask(Reply::MathValues);
-    ask(Reply::MathRegs);
+  QList<Reply> kinds{Reply::Counts, Reply::Flows, Reply::States};
+  if (app().Features & FeatMath)
+    kinds << Reply::MathValues << Reply::MathRegs;
+  kinds << Reply::Probes;
+  bool states = false;
+  for (Reply kind : kinds) {
+    TxPoll(QString::fromLatin1(Replies[int(kind)].command), DefTimeOut);
+    // A unit that sent no valid frame to all four sends of a command is not
+    // asked the rest: each further command would wait as long again while
+    // the link stays busy (and so could not even be closed).
+    if (RxBuf.isEmpty())
+      return false;
+    if (StoreReply(kind) && kind == Reply::States)
+      states = true;
   }
-  ask(Reply::Probes);
   return states;
 }
 
@@ -285,7 +285,7 @@ bool Comms::SetSingleOutput(qint16 output, bool value) {
   if (!portOpen() || CommsBusy)
     return false;
   Busy busy(*this);
-  TxFresh(QString::fromLatin1(value ? "#47" : "#48") + QString::number(output), DefTimeOut);
+  TxPoll(QString::fromLatin1(value ? "#47" : "#48") + QString::number(output), DefTimeOut);
   return portOpen();
 }
 

@@ -3,7 +3,9 @@
 #include "CommsFixture.h"
 
 #include "link/DeviceInfo.h"
+#include "model/Shared.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <functional>
 
@@ -142,7 +144,40 @@ TEST_F(CommsTest, RealTimeAsksForMathOnlyWithTheBit) {
   sim->state.mathReg[1] = "1.5";
   EXPECT_TRUE(link->ReadRealTime());
   EXPECT_EQ(sent(), QStringList({"20", "22", "23", "29", "28", "36"}));
-  EXPECT_EQ(app().RtMathReg[1], QLocale().toString(1.5));
+  EXPECT_EQ(app().RtMathReg[1], "1.5");
+}
+
+// Math registers are held with "." whatever the regional settings, so that
+// the text reads back as the same number.
+TEST_F(CommsTest, MathRegistersAreLocaleNeutral) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  open();
+  app().Features = FeatMath;
+  sim->state.mathReg = {"12.5", "-0.25", "1234567", "abc", "", "1e3", "7", "0"};
+  app().RtMathReg[3] = "kept";
+  EXPECT_TRUE(link->ReadRealTime());
+  QLocale::setDefault(before);
+  EXPECT_EQ(app().RtMathReg[0], "12.5");
+  EXPECT_EQ(app().RtMathReg[1], "-0.25");
+  EXPECT_EQ(app().RtMathReg[2], "1234567");
+  EXPECT_EQ(app().RtMathReg[3], "0"); // no number in the field reads as 0
+  EXPECT_EQ(app().RtMathReg[5], "1000");
+  EXPECT_EQ(Val(app().RtMathReg[0]), 12.5);
+}
+
+// A unit that falls silent is not asked the rest of the poll's commands.
+TEST_F(CommsTest, RealTimeStopsAtASilentCommand) {
+  open(100);
+  app().RtCount[0] = 3;
+  sim->state.totals[0] = 9;
+  sim->addFault(Fault::NoReply, "22");
+  EXPECT_FALSE(link->ReadRealTime());
+  EXPECT_EQ(sent(), QStringList({"20", "22", "22", "22", "22"}));
+  EXPECT_EQ(app().RtCount[0], 9);
+  EXPECT_FALSE(link->CommsBusy);
+  sim->clearFaults();
+  EXPECT_TRUE(link->ReadRealTime());
 }
 
 TEST_F(CommsTest, NameTablesFromTheIOParameters) {
