@@ -7,7 +7,6 @@
 #include "support/PortMap.h"
 #include "support/SimUnit.h"
 
-#include <QTemporaryDir>
 #include <sys/resource.h>
 
 namespace bench {
@@ -22,13 +21,13 @@ public:
 };
 
 struct Rig {
-  QTemporaryDir dir;
+  PortMap ports;
   SimUnit sim;
   Probe link;
   bool ok = false;
   // `paced`: the unit answers at 9600 baud from the start.
   explicit Rig(bool paced = false) {
-    if (!mapPort(dir.path(), Port, sim.slavePath()))
+    if (!ports.map(Port, sim.slavePath()))
       return;
     sim.options.paced = paced;
     sim.options.baud = 9600;

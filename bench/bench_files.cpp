@@ -5,6 +5,7 @@
 #include "model/Model.h"
 #include "model/PageRegistry.h"
 #include "model/Shared.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
@@ -174,6 +175,8 @@ BENCHMARK(BM_OpenFull)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication a(argc, argv);
+  if (!installTestEnvironment()) // no real serial device, no real settings
+    return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

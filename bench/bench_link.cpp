@@ -13,6 +13,7 @@
 #include "link/Comms.h"
 #include "BenchSupport.h"
 #include "model/Model.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -144,6 +145,8 @@ BENCHMARK(BM_VoiceRead250)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRea
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (!installTestEnvironment()) // no real serial device, no real settings
+    return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

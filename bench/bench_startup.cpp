@@ -8,6 +8,7 @@
 #include "model/Model.h"
 #include "model/PageRegistry.h"
 #include "shell/Main.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,6 +78,8 @@ BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication a(argc, argv);
+  if (!installTestEnvironment()) // no real serial device, no real settings
+    return 1;
   const double before = residentMb();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

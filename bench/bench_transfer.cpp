@@ -23,6 +23,7 @@
 #include "BenchSupport.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -210,6 +211,8 @@ BENCHMARK(BM_Upload)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecon
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication qapp(argc, argv);
+  if (!installTestEnvironment()) // no real serial device, no real settings
+    return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

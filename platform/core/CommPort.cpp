@@ -15,6 +15,7 @@ namespace {
 LineStateSource *g_source = nullptr;
 int g_writeTimeout = 10000;
 int g_pollInterval = 200;
+bool g_defaultDevices = true;
 
 // Windows-1252 code points of the bytes 0x80..0x9F; 0 marks the five bytes the
 // code page leaves undefined (they pass through as the C1 control of the same
@@ -139,6 +140,8 @@ QString CommPort::devicePath(int portNumber) {
         return line.mid(eq + 1).trimmed();
     }
   }
+  if (!g_defaultDevices)
+    return {};
   if (portNumber >= 1 && portNumber <= 32)
     return QString("/dev/ttyS%1").arg(portNumber - 1);
   if (portNumber >= 33 && portNumber <= 64)
@@ -153,6 +156,9 @@ LineStateSource *CommPort::lineStateSource() { return g_source; }
 void CommPort::setWriteTimeout(int ms) { g_writeTimeout = qMax(1, ms); }
 int CommPort::writeTimeout() { return g_writeTimeout; }
 void CommPort::setPollInterval(int ms) { g_pollInterval = qMax(1, ms); }
+int CommPort::pollInterval() { return g_pollInterval; }
+void CommPort::setDefaultDevices(bool on) { g_defaultDevices = on; }
+bool CommPort::defaultDevices() { return g_defaultDevices; }
 
 QString CommPort::deviceName() const {
   return (port_ && port_->isOpen()) ? device_ : devicePath(CommPort_);

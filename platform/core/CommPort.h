@@ -7,7 +7,8 @@
 // QSettings(IniFormat, UserScope, "Corvane", ...): ~/.config/Corvane/portmap.txt
 // on Linux); unmapped numbers follow COM1-32 = /dev/ttyS0-31,
 // COM33-64 = /dev/ttyUSB0-31, COM65-96 = /dev/ttyACM0-31; higher numbers have
-// no device.
+// no device. Tests turn those ranges off (setDefaultDevices), so that only
+// devices they map themselves can ever be opened.
 #pragma once
 
 #include <QByteArray>
@@ -81,6 +82,10 @@ public:
   // file in use.
   static QString devicePath(int portNumber);
   static QString portMapFile();
+  // Whether unmapped numbers fall back on the fixed device ranges (default
+  // on). Off, a number the map does not name has no device.
+  static void setDefaultDevices(bool on);
+  static bool defaultDevices();
 
   // Replaces where carrier detect and CTS come from (not owned; nullptr: the
   // serial driver's own lines). The caller removes it before deleting it.
@@ -93,6 +98,7 @@ public:
   static int writeTimeout();
   // Interval of the carrier-detect poll while open. Default 200 ms.
   static void setPollInterval(int ms);
+  static int pollInterval();
 
   // Windows-1252, the code page of everything on the wire.
   static QByteArray encode1252(const QString &text);

@@ -1,4 +1,4 @@
-#include "PageFixture.h"
+#include "ActEditScript.h"
 
 #include <set>
 
@@ -36,7 +36,7 @@ TEST(ActionCatalogue, HoldsTheEightyCodesInOrderWithTheirTexts) {
   EXPECT_EQ(ActionCatalogue::codeOf("109 - Registrar entrada digital 7"), 109);
 }
 
-class ActEditTest : public PageFixture {
+class ActEditTest : public PageTest {
 protected:
   // Hands `in` to the editor, lets `drive` work on it and returns the list.
   ActionList run(ActionList in, std::function<int(QDialog &)> drive) {

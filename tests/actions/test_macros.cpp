@@ -1,4 +1,4 @@
-#include "PageFixture.h"
+#include "ActEditScript.h"
 
 #include "actions/Macros.h"
 
@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-class MacrosTest : public PageFixture {
+class MacrosTest : public PageTest {
 protected:
   void SetUp() override {
-    PageFixture::SetUp();
-    m = &page<Macros>();
+    PageTest::SetUp();
+    m = &make<Macros>();
   }
   void add(const QString &command, const QString &name = {}, const char *button = "AddBut") {
     child<QLineEdit>(*m, "MacroName")->setText(name);
@@ -98,7 +98,7 @@ TEST_F(MacrosTest, DeleteSaveAndRestore) {
   EXPECT_EQ(pool().size(), 3);
   list->setCurrentRow(1);
   child<QPushButton>(*m, "DelBut")->click();
-  saveAll({m});
+  save({m});
   const QByteArray text = fileText();
   EXPECT_TRUE(text.contains("[MACROS]\r\nLINE( 0)=MACRO0={A}\r\nLINE( 1)=MACRO2={C}\r\nLINE( 2)=\r\n"));
   EXPECT_TRUE(text.contains("LINE( 55)=\r\n"));

@@ -1,4 +1,4 @@
-#include "PageFixture.h"
+#include "ActEditScript.h"
 
 #include "actions/CTimer.h"
 #include "actions/LTimer.h"
@@ -73,16 +73,16 @@ std::map<QString, int> sectionSizes(const QByteArray &text) {
 }
 } // namespace
 
-class TimerPagesTest : public PageFixture {};
+class TimerPagesTest : public PageTest {};
 
 // Edits one panel of every group on each of the four pages through its
 // controls, saves, forgets everything, restores into new pages and finds the
 // same tables.
 TEST_F(TimerPagesTest, EditsInEveryGroupSurviveSaveAndRestore) {
-  CTimer &c = page<CTimer>();
-  WTimer &w = page<WTimer>();
-  MTimer &m = page<MTimer>();
-  LTimer &l = page<LTimer>();
+  CTimer &c = make<CTimer>();
+  WTimer &w = make<WTimer>();
+  MTimer &m = make<MTimer>();
+  LTimer &l = make<LTimer>();
   for (ConfigPage *p : std::initializer_list<ConfigPage *>{&c, &w, &m, &l})
     p->Clear();
 
@@ -144,7 +144,7 @@ TEST_F(TimerPagesTest, EditsInEveryGroupSurviveSaveAndRestore) {
     EXPECT_EQ(app().LTimers[t].Period, 100 * g + 7);
   }
 
-  saveAll({&c, &w, &m, &l});
+  save({&c, &w, &m, &l});
   const auto sizes = sectionSizes(fileText());
   for (int t = 0; t < 16; ++t) {
     EXPECT_EQ(sizes.at("CTIMER " + QString::number(t)), 15);
@@ -163,10 +163,10 @@ TEST_F(TimerPagesTest, EditsInEveryGroupSurviveSaveAndRestore) {
   dropPages();
   resetAppState();
   app().ConfFile = file;
-  CTimer &c2 = page<CTimer>();
-  WTimer &w2 = page<WTimer>();
-  MTimer &m2 = page<MTimer>();
-  LTimer &l2 = page<LTimer>();
+  CTimer &c2 = make<CTimer>();
+  WTimer &w2 = make<WTimer>();
+  MTimer &m2 = make<MTimer>();
+  LTimer &l2 = make<LTimer>();
   for (ConfigPage *p : std::initializer_list<ConfigPage *>{&c2, &w2, &m2, &l2})
     EXPECT_TRUE(restore(*p));
   expectSameTable(app().CTimers, want.CTimers);
@@ -182,7 +182,7 @@ TEST_F(TimerPagesTest, EditsInEveryGroupSurviveSaveAndRestore) {
 }
 
 TEST_F(TimerPagesTest, ActionButtonEditsTheTimerOfItsPanelAndCancelChangesNothing) {
-  CTimer &c = page<CTimer>();
+  CTimer &c = make<CTimer>();
   c.Clear();
   c.ChangeIndex(8);
   child<QCheckBox>(c, n("TimerHabil", 2))->click();
@@ -203,7 +203,7 @@ TEST_F(TimerPagesTest, ActionButtonEditsTheTimerOfItsPanelAndCancelChangesNothin
 }
 
 TEST_F(TimerPagesTest, ActionButtonOpensNothingWhileADownloadReplacesTheModel) {
-  CTimer &c = page<CTimer>();
+  CTimer &c = make<CTimer>();
   c.Clear();
   child<QCheckBox>(c, n("TimerHabil", 1))->click();
   app().CTimers[1].Act = ActionList{7, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -214,7 +214,7 @@ TEST_F(TimerPagesTest, ActionButtonOpensNothingWhileADownloadReplacesTheModel) {
 }
 
 TEST_F(TimerPagesTest, TitlesAndEnablingRuleOfTheCyclicPage) {
-  CTimer &c = page<CTimer>();
+  CTimer &c = make<CTimer>();
   c.Clear();
   c.ChangeIndex(12);
   EXPECT_EQ(child<QLabel>(c, "Titulo")->text(), "Configuracion temporizadores ciclicos  12 a 15");
@@ -236,14 +236,14 @@ TEST_F(TimerPagesTest, TitlesAndEnablingRuleOfTheCyclicPage) {
   for (const char *name : {"HorarioHabil", "Period", "HoraInicio", "CheckDom", "FlagCombo"})
     EXPECT_FALSE(enabled(name)) << name;
 
-  WTimer &w = page<WTimer>();
+  WTimer &w = make<WTimer>();
   w.ChangeIndex(4);
   EXPECT_EQ(child<QLabel>(w, "Titulo")->text(), "Configuracion temporizadores semanales  4 a 7");
 }
 
 TEST_F(TimerPagesTest, ChangeIndexOutsideTheGroupsIsIgnored) {
-  CTimer &c = page<CTimer>();
-  LTimer &l = page<LTimer>();
+  CTimer &c = make<CTimer>();
+  LTimer &l = make<LTimer>();
   c.Clear();
   l.Clear();
   c.ChangeIndex(4);
@@ -261,7 +261,7 @@ TEST_F(TimerPagesTest, ChangeIndexOutsideTheGroupsIsIgnored) {
 }
 
 TEST_F(TimerPagesTest, CyclicRestoreSkipsWhatDoesNotFit) {
-  CTimer &c = page<CTimer>();
+  CTimer &c = make<CTimer>();
   c.Clear();
   app().CTimers[1].Eq = 7;
   app().CTimers[2].Eq = 3;
@@ -299,8 +299,8 @@ TEST_F(TimerPagesTest, CyclicRestoreSkipsWhatDoesNotFit) {
 }
 
 TEST_F(TimerPagesTest, PeriodBoxesStoreTheirLeadingNumber) {
-  CTimer &c = page<CTimer>();
-  LTimer &l = page<LTimer>();
+  CTimer &c = make<CTimer>();
+  LTimer &l = make<LTimer>();
   c.Clear();
   l.Clear();
   struct Case {
@@ -336,7 +336,7 @@ TEST_F(TimerPagesTest, MonthlyDayMasksWithTheLastDay) {
   EXPECT_EQ(MTimer::Dec2Bin(4294967295.0), QString(32, '1'));
   EXPECT_EQ(MTimer::Dec2Bin(1e300), QString(32, '1'));
 
-  MTimer &m = page<MTimer>();
+  MTimer &m = make<MTimer>();
   m.Clear();
   struct Case {
     const char *text; // "MES" in the file; nullptr: no key
@@ -380,13 +380,13 @@ TEST_F(TimerPagesTest, MonthlyDayMasksWithTheLastDay) {
   EXPECT_EQ(app().MTimers[5].Mes, 0.0);
   EXPECT_EQ(app().MTimers[6].Mes, 2.0);
   QFile::remove(app().ConfFile);
-  saveAll({&m});
+  save({&m});
   EXPECT_TRUE(fileText().contains("[MTIMER 1]\r\nHABIL=True\r\nINICIO=0:00:00\r\nMES= 4294967295\r\n"));
   EXPECT_TRUE(fileText().contains("[MTIMER 0]\r\nHABIL=True\r\nINICIO=0:00:00\r\nMES= 2147483648\r\n"));
 }
 
 TEST_F(TimerPagesTest, LongTimerRestoreStopsAtABadEntryAndNamesIt) {
-  LTimer &l = page<LTimer>();
+  LTimer &l = make<LTimer>();
   l.Clear();
   for (int t = 0; t < 16; ++t)
     app().LTimers[t].Act = ActionList{9, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -422,8 +422,8 @@ TEST_F(TimerPagesTest, LongTimerRestoreStopsAtABadEntryAndNamesIt) {
 }
 
 TEST_F(TimerPagesTest, WeeklyAndLongTimersRestoreWithDefaultsForMissingKeys) {
-  WTimer &w = page<WTimer>();
-  LTimer &l = page<LTimer>();
+  WTimer &w = make<WTimer>();
+  LTimer &l = make<LTimer>();
   app().WTimers[0].Act = ActionList{5, 0, 0, 0, 0, 0, 0, 0, 0};
   writeFile("[WTIMER 0]\r\nHABIL=True\r\n[LTIMER 0]\r\nHABIL=True\r\n");
   ASSERT_TRUE(restore(w));
@@ -439,9 +439,9 @@ TEST_F(TimerPagesTest, WeeklyAndLongTimersRestoreWithDefaultsForMissingKeys) {
 }
 
 TEST_F(TimerPagesTest, TheTickColoursPeriodsThatAreNotWholeNumbers) {
-  CTimer &c = page<CTimer>();
-  LTimer &l = page<LTimer>();
-  WTimer &w = page<WTimer>();
+  CTimer &c = make<CTimer>();
+  LTimer &l = make<LTimer>();
+  WTimer &w = make<WTimer>();
   for (ConfigPage *p : std::initializer_list<ConfigPage *>{&c, &l, &w}) {
     p->Clear();
     // The check runs every second; a shorter tick keeps the test quick.

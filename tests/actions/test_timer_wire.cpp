@@ -1,7 +1,7 @@
 // The pages against the wire: lines of a configuration download show on the
 // pages as the unit sent them, and what the user edits on the pages is what
 // the upload builds.
-#include "PageFixture.h"
+#include "ActEditScript.h"
 
 #include "actions/CTimer.h"
 #include "actions/LTimer.h"
@@ -16,14 +16,14 @@
 #include <QTest>
 #include <QTimeEdit>
 
-class WireTest : public PageFixture {};
+class WireTest : public PageTest {};
 
 TEST_F(WireTest, DownloadedTimersAndMacrosShowAndTravelBackUnchanged) {
-  CTimer &c = page<CTimer>();
-  WTimer &w = page<WTimer>();
-  MTimer &m = page<MTimer>();
-  LTimer &l = page<LTimer>();
-  Macros &mac = page<Macros>();
+  CTimer &c = make<CTimer>();
+  WTimer &w = make<WTimer>();
+  MTimer &m = make<MTimer>();
+  LTimer &l = make<LTimer>();
+  Macros &mac = make<Macros>();
   const std::initializer_list<ConfigPage *> pages{&c, &w, &m, &l, &mac};
   for (ConfigPage *p : pages)
     p->Clear();
@@ -58,8 +58,8 @@ TEST_F(WireTest, DownloadedTimersAndMacrosShowAndTravelBackUnchanged) {
 }
 
 TEST_F(WireTest, EditsOnThePagesReachTheUploadLines) {
-  MTimer &m = page<MTimer>();
-  LTimer &l = page<LTimer>();
+  MTimer &m = make<MTimer>();
+  LTimer &l = make<LTimer>();
   m.Clear();
   l.Clear();
   m.ChangeIndex(12);

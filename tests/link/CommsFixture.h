@@ -40,7 +40,7 @@ protected:
   void freshUnit() {
     sim = std::make_unique<SimUnit>();
     ASSERT_TRUE(sim->ok());
-    ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
+    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
     link = std::make_unique<LinkProbe>();
   }
 
@@ -70,6 +70,7 @@ protected:
   QStringList sent() const { return sim->frames(); }
 
   QTemporaryDir dir;
+  PortMap ports;
   std::unique_ptr<SimUnit> sim;
   std::unique_ptr<LinkProbe> link;
   bool linesInstalled = false;

@@ -220,30 +220,15 @@ TEST(PWForm, CancelLeavesTheCodeEmpty) {
   EXPECT_EQ(link.PassWord, "");
 }
 
-// Looks at the request itself: masked, typing limit 4, the form's name.
-class CapturingSeam final : public DialogSeam {
-public:
-  PromptRequest last;
-  MsgResult message(const MessageRequest &) override { return MsgResult::Ok; }
-  QString file(const FileRequest &) override { return {}; }
-  std::optional<QString> prompt(const PromptRequest &r) override {
-    last = r;
-    return QString("4321");
-  }
-  int choose(const ChoiceRequest &) override { return -1; }
-  int exec(QObject *, const QString &) override { return 0; }
-};
-
 TEST(PWForm, PromptIsMaskedWithATypingLimitOfFour) {
-  CapturingSeam seam;
-  setDialogs(&seam);
+  scripted().expectPrompt("PWForm", QString("4321"));
   LinkProbe link;
   PWForm().Show(link);
-  setDialogs(&scripted());
-  EXPECT_EQ(seam.last.name, "PWForm");
-  EXPECT_TRUE(seam.last.masked);
-  EXPECT_EQ(seam.last.maxLength, 4);
-  EXPECT_FALSE(seam.last.title.isEmpty());
+  ASSERT_EQ(scripted().prompts.size(), 1u);
+  const PromptRequest &seen = scripted().prompts[0];
+  EXPECT_TRUE(seen.masked);
+  EXPECT_EQ(seen.maxLength, 4);
+  EXPECT_FALSE(seen.title.isEmpty());
   EXPECT_EQ(link.PassWord, "4321");
 }
 

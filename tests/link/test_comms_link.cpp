@@ -198,14 +198,17 @@ TEST_F(CommsTest, GreetingFailureClosesThePort) {
 }
 
 TEST_F(CommsTest, MissingPortShowsThePlatformsReason) {
-  scripted().expectMessage("");
+  scripted().expectMessage("COM 250 has no serial device");
   EXPECT_FALSE(link->StartComs(250, ""));
   EXPECT_FALSE(link->LocalCom().PortOpen());
+  EXPECT_TRUE(sim->rawInput().isEmpty());
 }
 
-TEST_F(CommsTest, ScanPortsListsTheMappedPort) {
-  const QStringList ports = link->ScanPorts();
-  EXPECT_TRUE(ports.contains("COM 7"));
+// Under test only mapped numbers have a device: the scan finds the simulated
+// unit and opens nothing else (no real serial device of the machine).
+TEST_F(CommsTest, ScanPortsListsTheMappedPortOnly) {
+  ASSERT_TRUE(ports.map(12, dir.filePath("no-such-tty")));
+  EXPECT_EQ(link->ScanPorts(), QStringList{"COM 7"});
   EXPECT_FALSE(link->LocalCom().PortOpen());
 }
 

@@ -2,6 +2,7 @@
 // atomic owner-only save, and batches that write a file once.
 #include "model/Ini.h"
 #include "platform/core/IniFile.h"
+#include "support/Sections.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +274,26 @@ TEST_F(IniTest, ABatchWritesTheFileOnce) {
     EXPECT_TRUE(b.commit());
   }
   EXPECT_EQ(IniFile::writeCount(), before + 1);
+}
+
+// The section check of the page tests: exact lines in order, nothing more.
+TEST(SectionCheck, PassesOnlyOnTheExactLines) {
+  const QByteArray text = "[General]\r\nVERSION=X\r\n\r\n[GPRS]\r\nAPN_USER=a\r\nSERVER_TIMEOUT= 45\r\n"
+                          "\r\n[Other]\r\nK=\xf1\r\n";
+  EXPECT_EQ(sectionLines(text, "gprs"), (QStringList{"APN_USER=a", "SERVER_TIMEOUT= 45"}));
+  EXPECT_TRUE(sectionIs(text, "GPRS", {"APN_USER=a", "SERVER_TIMEOUT= 45"}));
+  EXPECT_TRUE(sectionIs(text, "OTHER", {QString::fromUtf8("K=ñ")}));
+  const QStringList wrong[] = {
+      {"APN_USER=a", "SERVER_TIMEUT= 45"}, // misspelt key
+      {"APN_USER=a", "SERVER_TIMEOUT=45"}, // value without its space
+      {"SERVER_TIMEOUT= 45", "APN_USER=a"}, // order
+      {"APN_USER=a"},                       // a key not expected
+      {"APN_USER=a", "SERVER_TIMEOUT= 45", "FTP_USER="}, // a key missing
+  };
+  for (const QStringList &w : wrong)
+    EXPECT_FALSE(sectionIs(text, "GPRS", w)) << w.join('|').toStdString();
+  EXPECT_FALSE(sectionIs(text, "FTP", {}));                              // absent
+  EXPECT_FALSE(sectionIs(text + "[gprs]\r\nX=1\r\n", "GPRS", sectionLines(text, "GPRS"))); // twice
 }
 
 } // namespace

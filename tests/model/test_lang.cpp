@@ -198,36 +198,17 @@ TEST_F(LangTest, GroupWalk) {
   EXPECT_EQ(lang().GetLangName(0), "");
 }
 
-// Records what the language dialog was asked to show.
-class ChoiceSpy final : public DialogSeam {
-public:
-  ChoiceRequest seen;
-  int answer = -1;
-  int calls = 0;
-  MsgResult message(const MessageRequest &) override { return MsgResult::Cancel; }
-  QString file(const FileRequest &) override { return {}; }
-  std::optional<QString> prompt(const PromptRequest &) override { return std::nullopt; }
-  int choose(const ChoiceRequest &r) override {
-    seen = r;
-    ++calls;
-    return answer;
-  }
-  int exec(QObject *, const QString &) override { return 0; }
-};
-
 TEST_F(LangTest, LanguageChoiceCountsOnlyNamedLanguages) {
   write("Lang.txt", "{Espa\xf1ol}{English}{}{Deutsch}\r\n");
   ASSERT_TRUE(lang().Init());
-  ChoiceSpy spy;
-  setDialogs(&spy);
-  spy.answer = 2;
+  scripted().expectChoice("Lang", 2);
   lang().AskUser();
-  setDialogs(&scripted());
-  EXPECT_EQ(spy.seen.name, "Lang");
-  EXPECT_EQ(spy.seen.title, "Select Language");
-  EXPECT_EQ(spy.seen.items, (QStringList{QString::fromUtf8("Español"), "English", "Deutsch"}));
-  EXPECT_EQ(spy.seen.current, 0);
-  EXPECT_EQ(spy.seen.iconPath, app().IconPath);
+  ASSERT_EQ(scripted().choices.size(), 1u);
+  const ChoiceRequest &seen = scripted().choices[0];
+  EXPECT_EQ(seen.title, "Select Language");
+  EXPECT_EQ(seen.items, (QStringList{QString::fromUtf8("Español"), "English", "Deutsch"}));
+  EXPECT_EQ(seen.current, 0);
+  EXPECT_EQ(seen.iconPath, app().IconPath);
   EXPECT_EQ(lang().LangSel, 3); // the list position, not the group of "Deutsch"
 
   scripted().expectChoice("Lang", -1);
@@ -239,15 +220,12 @@ TEST_F(LangTest, LanguageChoiceCountsOnlyNamedLanguages) {
 }
 
 TEST_F(LangTest, LanguageChoiceWithoutNamesOpensAndCloses) {
-  ChoiceSpy spy;
-  spy.answer = 0; // OK on an empty list
-  setDialogs(&spy);
+  scripted().expectChoice("Lang", 0); // OK on an empty list
   lang().LangSel = 2;
   lang().AskUser(); // no file at all
-  setDialogs(&scripted());
-  EXPECT_EQ(spy.calls, 1);
-  EXPECT_TRUE(spy.seen.items.isEmpty());
-  EXPECT_EQ(spy.seen.current, -1);
+  ASSERT_EQ(scripted().choices.size(), 1u);
+  EXPECT_TRUE(scripted().choices[0].items.isEmpty());
+  EXPECT_EQ(scripted().choices[0].current, -1);
   EXPECT_EQ(lang().LangSel, 2);
 }
 

@@ -1,8 +1,12 @@
 // The serial control over real pseudo-terminals, against the simulated unit.
 #include "platform/core/CommPort.h"
+#include "support/PortMap.h"
 #include "support/SimUnit.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,22 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A port map in a temporary folder, named by OSTREL_PORT_MAP for this process.
-class PortMap {
-public:
-  PortMap() { qputenv("OSTREL_PORT_MAP", path().toLocal8Bit()); }
-  ~PortMap() { qunsetenv("OSTREL_PORT_MAP"); }
-  QString path() const { return dir_.filePath("portmap.txt"); }
-  void write(const QByteArray &text) {
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-  }
-
-private:
-  QTemporaryDir dir_;
-};
 
 // Reads whatever arrives until a CR ends a frame, or the time-out.
 QByteArray readFrame(CommPort &port, int timeoutMs = 2000) {
@@ -45,10 +33,14 @@ class CommPortSim : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(sim.ok());
-    map.write("7=" + sim.slavePath().toLocal8Bit() + "\n");
+    ASSERT_TRUE(map.map(7, sim.slavePath()));
     port.setCommPort(7);
   }
-  void TearDown() override { CommPort::setLineStateSource(nullptr); }
+  void TearDown() override {
+    CommPort::setLineStateSource(nullptr);
+    CommPort::setPollInterval(200);
+    CommPort::setWriteTimeout(10000);
+  }
   PortMap map;
   SimUnit sim;
   CommPort port;
@@ -56,28 +48,45 @@ protected:
 
 } // namespace
 
-TEST(CommPortNumbers, MapFileFirstThenFixedRanges) {
+// Only names are looked up here; nothing is opened.
+class CommPortNumbers : public ::testing::Test {
+protected:
+  void TearDown() override {
+    CommPort::setDefaultDevices(false);
+    qputenv("OSTREL_PORT_MAP", QFile::encodeName(testPortMapFile()));
+  }
+};
+
+TEST_F(CommPortNumbers, MapFileFirstThenFixedRanges) {
   PortMap map;
-  map.write("# test map\n3 = /dev/pts/99\n\nbad line\n200=/dev/ttyXR0\n");
+  ASSERT_TRUE(map.write("# test map\n3 = /dev/pts/99\n\nbad line\n200=/dev/ttyXR0\n"));
   EXPECT_EQ(CommPort::portMapFile(), map.path());
-  struct Case { int n; const char *dev; } cases[] = {
-      {1, "/dev/ttyS0"},    {3, "/dev/pts/99"},   {32, "/dev/ttyS31"},   {33, "/dev/ttyUSB0"},
-      {64, "/dev/ttyUSB31"}, {65, "/dev/ttyACM0"}, {96, "/dev/ttyACM31"}, {97, ""},
-      {0, ""},              {200, "/dev/ttyXR0"}, {-1, ""},
+  struct Case { int n; const char *dev; const char *testDev; } cases[] = {
+      {1, "/dev/ttyS0", ""},       {3, "/dev/pts/99", "/dev/pts/99"}, {32, "/dev/ttyS31", ""},
+      {33, "/dev/ttyUSB0", ""},    {64, "/dev/ttyUSB31", ""},         {65, "/dev/ttyACM0", ""},
+      {96, "/dev/ttyACM31", ""},   {97, "", ""},                      {0, "", ""},
+      {200, "/dev/ttyXR0", "/dev/ttyXR0"}, {-1, "", ""},
   };
+  // The tests run with the fixed ranges off: only mapped numbers have a device.
+  ASSERT_FALSE(CommPort::defaultDevices());
+  for (const Case &c : cases)
+    EXPECT_EQ(CommPort::devicePath(c.n), QString(c.testDev)) << "COM " << c.n << " under test";
+  CommPort::setDefaultDevices(true);
   for (const Case &c : cases)
     EXPECT_EQ(CommPort::devicePath(c.n), QString(c.dev)) << "COM " << c.n;
 }
 
-TEST(CommPortNumbers, WithoutEnvTheMapLivesBesideTheSettings) {
+TEST_F(CommPortNumbers, WithoutEnvTheMapLivesBesideTheSettings) {
   qunsetenv("OSTREL_PORT_MAP");
-  const QString f = CommPort::portMapFile();
-  EXPECT_TRUE(f.endsWith("/Corvane/portmap.txt")) << f.toStdString();
+  const QSettings s(QSettings::IniFormat, QSettings::UserScope, "Corvane", "Ostrel");
+  EXPECT_EQ(CommPort::portMapFile(), QFileInfo(s.fileName()).absolutePath() + "/portmap.txt");
+  // ... which, under test, is the run's own settings folder.
+  EXPECT_EQ(CommPort::portMapFile(), testSettingsFolder() + "/Corvane/portmap.txt");
 }
 
 TEST(CommPortOpen, ErrorsAreClearSentences) {
   PortMap map;
-  map.write("4=/nonexistent/ttyNothing\n");
+  ASSERT_TRUE(map.map(4, "/nonexistent/ttyNothing"));
   CommPort port;
   port.setCommPort(4);
   EXPECT_FALSE(port.setPortOpen(true));
@@ -90,7 +99,7 @@ TEST(CommPortOpen, ErrorsAreClearSentences) {
   EXPECT_TRUE(port.errorText().contains("no serial device")) << port.errorText().toStdString();
 
   SimUnit sim;
-  map.write("4=" + sim.slavePath().toLocal8Bit() + "\n");
+  ASSERT_TRUE(map.map(4, sim.slavePath()));
   port.setCommPort(4);
   port.Settings = "9600,X,8,1";
   EXPECT_FALSE(port.setPortOpen(true));
@@ -107,7 +116,7 @@ TEST(CommPortOpen, PermissionDeniedNamesTheDialoutGroup) {
   f.close();
   f.setPermissions(QFileDevice::Permissions{});
   PortMap map;
-  map.write("9=" + dev.toLocal8Bit() + "\n");
+  ASSERT_TRUE(map.map(9, dev));
   CommPort port;
   port.setCommPort(9);
   EXPECT_FALSE(port.setPortOpen(true));
@@ -167,7 +176,6 @@ TEST_F(CommPortSim, CarrierChangeRaisesCommEventFive) {
   CommPort::setLineStateSource(sim.lines());
   sim.setCarrier(false);
   ASSERT_TRUE(port.setPortOpen(true));
-  CommPort::setPollInterval(200);
   EXPECT_FALSE(port.CDHolding());
   QSignalSpy ev(&port, &CommPort::OnComm);
   QTest::qWait(40);
@@ -219,7 +227,6 @@ TEST_F(CommPortSim, OutputHeldByLowCtsFailsAfterTheWriteTimeout) {
   EXPECT_TRUE(port.Output("#64;40\r"));
   EXPECT_EQ(port.OutBufferCount(), 7);
   EXPECT_FALSE(port.waitAllWritten(2000));
-  CommPort::setWriteTimeout(10000);
   EXPECT_EQ(failed.count(), 1);
   EXPECT_TRUE(port.errorText().contains("CTS")) << port.errorText().toStdString();
   EXPECT_EQ(port.OutBufferCount(), 0);

@@ -2,6 +2,7 @@
 // and its fault plan shapes those answers; exercised through the program's own
 // serial control on a real pseudo-terminal.
 #include "platform/core/CommPort.h"
+#include "support/PortMap.h"
 #include "support/SimUnit.h"
 
 #include <QFile>
@@ -18,18 +19,11 @@ class SimTalk : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(sim.ok());
-    QFile f(dir.filePath("portmap.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("11=" + sim.slavePath().toLocal8Bit() + "\n");
-    f.close();
-    qputenv("OSTREL_PORT_MAP", f.fileName().toLocal8Bit());
+    ASSERT_TRUE(ports.map(11, sim.slavePath()));
     port.setCommPort(11);
     ASSERT_TRUE(port.setPortOpen(true)) << port.errorText().toStdString();
   }
-  void TearDown() override {
-    CommPort::setLineStateSource(nullptr);
-    qunsetenv("OSTREL_PORT_MAP");
-  }
+  void TearDown() override { CommPort::setLineStateSource(nullptr); }
 
   void send(const QString &body) { port.OutputBytes(SimUnit::frame(body)); }
   void sendRaw(const QByteArray &bytes) { port.OutputBytes(bytes); }
@@ -98,7 +92,7 @@ protected:
     return out;
   }
 
-  QTemporaryDir dir;
+  PortMap ports;
   SimUnit sim;
   CommPort port;
   QByteArray buf_;

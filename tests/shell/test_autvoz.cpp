@@ -4,7 +4,7 @@
 #include "model/Model.h"
 #include "model/PageRegistry.h"
 #include "shell/Aut_Voz.h"
-#include "ShellPageTest.h"
+#include "support/PageTest.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -20,11 +20,11 @@
 
 namespace {
 
-class AutVozPageTest : public ShellPageTest<Aut_Voz> {
+class AutVozPageTest : public PageTest {
 protected:
-  AutVozPageTest() : ShellPageTest("Aut_Voz") {}
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(ShellPageTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
+    page = &open<Aut_Voz>("Aut_Voz");
     page->ChangeIndex(0);
   }
 
@@ -32,6 +32,8 @@ protected:
     QTest::keyClicks(w<QLineEdit>("PhoneText"), n);
     QTest::mouseClick(w<QPushButton>("Add"), Qt::LeftButton);
   }
+
+  Aut_Voz *page = nullptr;
 };
 
 TEST_F(AutVozPageTest, ChecksumOfTheConcatenatedNumbers) {

@@ -6,8 +6,7 @@
 #include "model/Shared.h"
 #include "platform/core/CommPort.h"
 #include "shell/General.h"
-#include "ShellPageTest.h"
-#include "support/PortMap.h"
+#include "support/PageTest.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -25,11 +24,12 @@
 
 namespace {
 
-class GeneralPageTest : public ShellPageTest<General> {
+class GeneralPageTest : public PageTest {
 protected:
-  GeneralPageTest() : ShellPageTest("General") {}
-  // No serial device for these tests: an empty port map and no defaults.
-  void beforePage() override { ASSERT_TRUE(mapPort(dir.path(), 7, dir.filePath("no-such-tty"))); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
+    page = &open<General>("General");
+  }
   // The version key goes into the batch ahead of the page's section.
   void beforeSave() override { WriteIni(app().ProductKey, "General", "VERSION", file); }
 
@@ -58,6 +58,8 @@ protected:
       l << list->item(i)->text();
     return l;
   }
+
+  General *page = nullptr;
 };
 
 TEST_F(GeneralPageTest, ClearShowsDefaultsAndTheTimerStoresThem) {

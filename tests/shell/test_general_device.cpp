@@ -39,7 +39,7 @@ protected:
     sim->state.features = quint32(FeatAll);
     sim->state.clock = QDateTime::currentDateTime();
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
+    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
 
     PageRegistry::instance().forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.Clear(); });
     page = dynamic_cast<General *>(PageRegistry::instance().page("General"));
@@ -74,9 +74,19 @@ protected:
   }
 
   QTemporaryDir dir;
+  PortMap ports;
   std::unique_ptr<SimUnit> sim;
   General *page = nullptr;
 };
+
+// The page's port list, filled when the page is built, holds the mapped
+// unit and nothing else: no real serial device is tried under test.
+TEST_F(GeneralDeviceTest, PortListHoldsOnlyTheMappedUnit) {
+  auto *ports = w<QComboBox>("Puerto");
+  ASSERT_EQ(ports->count(), 1);
+  EXPECT_EQ(ports->itemText(0), "COM 123");
+  EXPECT_EQ(ports->itemData(0, Qt::ToolTipRole).toString(), sim->slavePath());
+}
 
 TEST_F(GeneralDeviceTest, ConnectReadChangeWriteDisconnect) {
   sim->state.dumpLines = {"DNAME,Pozo 7", "SMC,+34609090909", "RENVT,600", "RENVN,4", "REST,Normal"};

@@ -6,7 +6,7 @@
 #include "model/PageRegistry.h"
 #include "platform/widgets/IPBox.h"
 #include "shell/GPRS.h"
-#include "ShellPageTest.h"
+#include "support/PageTest.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -21,12 +21,17 @@ namespace {
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log << msg; }
 
-class GprsPageTest : public ShellPageTest<GPRS> {
+class GprsPageTest : public PageTest {
 protected:
-  GprsPageTest() : ShellPageTest("GPRS") {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
+    page = &open<GPRS>("GPRS");
+  }
 
   QLineEdit *box(const char *name) { return w<QLineEdit>(name); }
-  IPBox *ip(const char *name) { return page->findChild<IPBox *>(QLatin1String(name)); }
+  IPBox *ip(const char *name) { return w<IPBox>(name); }
+
+  GPRS *page = nullptr;
 };
 
 TEST_F(GprsPageTest, ClearShowsTheDefaultsSoAStoreKeepsThem) {

@@ -8,6 +8,7 @@
 #include "model/Shared.h"
 #include "shell/Main.h"
 #include "shell/NavTree.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,8 +64,7 @@ protected:
     ASSERT_TRUE(tmp.isValid());
     oldCwd = QDir::currentPath();
     QDir::setCurrent(tmp.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tmp.filePath(QStringLiteral("settings")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, tmp.filePath(QStringLiteral("settings")));
+    setSettingsFolder(tmp.filePath(QStringLiteral("settings")));
     ensureIcon();
     writeLang(tmp.path());
     resetAppState();
@@ -76,6 +76,7 @@ protected:
     resetLang();
     resetAppState();
     QDir::setCurrent(oldCwd);
+    setSettingsFolder(testSettingsFolder());
   }
 
   void setSettings(const QMap<QString, QString> &values) {
@@ -113,43 +114,25 @@ protected:
   std::unique_ptr<Main> main;
 };
 
-// A seam that notes whether any page existed when the language was asked.
-class LangProbe final : public DialogSeam {
-public:
-  int answer = 1;
-  int asked = 0;
-  bool pagesExisted = false;
-  MsgResult message(const MessageRequest &) override { return MsgResult::Ok; }
-  QString file(const FileRequest &) override { return {}; }
-  std::optional<QString> prompt(const PromptRequest &) override { return std::nullopt; }
-  int choose(const ChoiceRequest &r) override {
-    ++asked;
-    EXPECT_EQ(r.name.toStdString(), "Lang");
-    for (const QString &n : allPageNames())
-      pagesExisted = pagesExisted || PageRegistry::instance().existing(n);
-    return answer;
-  }
-  int exec(QObject *, const QString &) override { return 0; }
-};
-
 } // namespace
 
 // ---- Start-up -----------------------------------------------------------------
 
 TEST_F(ShellTest, FirstRunAsksTheLanguageBeforeAnyPageAndStoresPlainDigits) {
-  LangProbe probe;
-  probe.answer = 1; // "English": language 2
-  setDialogs(&probe);
+  bool pagesExisted = false;
+  scripted().expectChoice(QStringLiteral("Lang"), [&](const ChoiceRequest &) {
+    for (const QString &n : allPageNames())
+      pagesExisted = pagesExisted || PageRegistry::instance().existing(n);
+    return 1; // "English": language 2
+  });
   start();
-  EXPECT_EQ(probe.asked, 1);
-  EXPECT_FALSE(probe.pagesExisted);
+  EXPECT_FALSE(pagesExisted);
   EXPECT_EQ(setting("ComPort").toStdString(), "1");
   EXPECT_EQ(setting("Idioma").toStdString(), "2");
   EXPECT_EQ(lang().LangSel, 2);
   // The tree comes up in the chosen language at once.
   auto items = main->Tree()->findItems(QStringLiteral("Timers"), Qt::MatchExactly | Qt::MatchRecursive);
   EXPECT_EQ(items.size(), 1);
-  setDialogs(&scripted());
 }
 
 TEST_F(ShellTest, LaterStartsReadTheStoredLanguageAndAskNothing) {

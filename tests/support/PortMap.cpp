@@ -1,15 +1,37 @@
 #include "support/PortMap.h"
 
-#include <QDir>
 #include <QFile>
 
-bool mapPort(const QString &folder, int port, const QString &device) {
-  const QString map = QDir(folder).filePath(QStringLiteral("portmap.txt"));
-  QFile f(map);
-  if (!f.open(QIODevice::WriteOnly))
+namespace {
+const char *const Env = "OSTREL_PORT_MAP";
+}
+
+PortMap::PortMap() : previous_(qgetenv(Env)), hadPrevious_(qEnvironmentVariableIsSet(Env)) {
+  write(QByteArray());
+  qputenv(Env, QFile::encodeName(path()));
+}
+
+PortMap::~PortMap() {
+  if (hadPrevious_)
+    qputenv(Env, previous_);
+  else
+    qunsetenv(Env);
+}
+
+bool PortMap::map(int port, const QString &device) {
+  // One line per number: drop an earlier line for this one.
+  QByteArray kept;
+  const QByteArray prefix = QByteArray::number(port) + '=';
+  for (const QByteArray &line : text_.split('\n'))
+    if (!line.isEmpty() && !line.startsWith(prefix))
+      kept += line + '\n';
+  return write(kept + prefix + QFile::encodeName(device) + '\n');
+}
+
+bool PortMap::write(const QByteArray &text) {
+  text_ = text;
+  QFile f(path());
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return false;
-  f.write(QString("%1=%2\n").arg(port).arg(device).toLocal8Bit());
-  f.close();
-  qputenv("OSTREL_PORT_MAP", map.toLocal8Bit());
-  return true;
+  return f.write(text) == text.size();
 }

@@ -66,6 +66,19 @@ ScriptedDialogs &ScriptedDialogs::expectPrompt(const QString &name, std::optiona
   return *this;
 }
 
+ScriptedDialogs &ScriptedDialogs::expectPrompt(const QString &name,
+                                               std::function<std::optional<QString>(const PromptRequest &)> answer) {
+  expectPrompt(name, std::nullopt);
+  queue_.back().promptAnswer = std::move(answer);
+  return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::expectChoice(const QString &name, std::function<int(const ChoiceRequest &)> answer) {
+  expectChoice(name, -1);
+  queue_.back().choiceAnswer = std::move(answer);
+  return *this;
+}
+
 ScriptedDialogs &ScriptedDialogs::expectChoice(const QString &name, int index) {
   Step s;
   s.kind = Kind::Choice;
@@ -98,6 +111,7 @@ bool ScriptedDialogs::next(Kind k, const QString &what, Step &out) {
 MsgResult ScriptedDialogs::message(const MessageRequest &r) {
   seenMessages << r.text;
   seenTitles << r.title;
+  messages.push_back(r);
   Step s;
   if (!next(Kind::Message, r.text, s))
     return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
@@ -107,6 +121,7 @@ MsgResult ScriptedDialogs::message(const MessageRequest &r) {
 }
 
 QString ScriptedDialogs::file(const FileRequest &r) {
+  files.push_back(r);
   Step s;
   if (!next(Kind::File, r.title, s))
     return {};
@@ -115,19 +130,21 @@ QString ScriptedDialogs::file(const FileRequest &r) {
 }
 
 std::optional<QString> ScriptedDialogs::prompt(const PromptRequest &r) {
+  prompts.push_back(r);
   Step s;
   if (!next(Kind::Prompt, r.name, s))
     return std::nullopt;
   EXPECT_EQ(s.match.toStdString(), r.name.toStdString());
-  return s.answer;
+  return s.promptAnswer ? s.promptAnswer(r) : s.answer;
 }
 
 int ScriptedDialogs::choose(const ChoiceRequest &r) {
+  choices.push_back(r);
   Step s;
   if (!next(Kind::Choice, r.name, s))
     return -1;
   EXPECT_EQ(s.match.toStdString(), r.name.toStdString());
-  return s.index;
+  return s.choiceAnswer ? s.choiceAnswer(r) : s.index;
 }
 
 int ScriptedDialogs::exec(QObject *dialog, const QString &name) {
