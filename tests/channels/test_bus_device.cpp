@@ -34,7 +34,7 @@ protected:
     ASSERT_TRUE(sim->ok());
     sim->state.clock = QDateTime::currentDateTime();
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(mapPort(dir.path(), Port, sim->slavePath()));
+    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
     PageRegistry &reg = PageRegistry::instance();
     reg.forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.Clear(); });
     general = dynamic_cast<General *>(reg.page("General"));
@@ -68,6 +68,7 @@ protected:
   }
 
   QTemporaryDir dir;
+  PortMap ports;
   std::unique_ptr<SimUnit> sim;
   General *general = nullptr;
 };

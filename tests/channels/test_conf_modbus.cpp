@@ -3,7 +3,7 @@
 // included) and the capability gate.
 #include "channels/CONF_MODBUS.h"
 #include "model/Model.h"
-#include "shell/ShellPageTest.h"
+#include "support/PageTest.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,16 +14,17 @@
 
 namespace {
 
-class ConfModbusTest : public ShellPageTest<CONF_MODBUS> {
+class ConfModbusTest : public PageTest {
 protected:
-  ConfModbusTest() : ShellPageTest("CONF_MODBUS") {}
   void SetUp() override {
-    ShellPageTest::SetUp();
-    page->ensureUi();
+    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
+    page = &open<CONF_MODBUS>("CONF_MODBUS");
   }
   QComboBox *combo() { return w<QComboBox>("ComboVelocidad"); }
   QRadioButton *opt(const char *name) { return w<QRadioButton>(name); }
   bool warningShown() { return w<QLabel>("Warning")->isVisibleTo(page) && w<QLabel>("WarningText")->isVisibleTo(page); }
+
+  CONF_MODBUS *page = nullptr;
 };
 
 TEST_F(ConfModbusTest, ClearShowsMaster1200AndAddressOne) {

@@ -3,7 +3,7 @@
 // the restore that stops at the first entry that does not convert.
 #include "channels/Pavetra.h"
 #include "model/Model.h"
-#include "shell/ShellPageTest.h"
+#include "support/PageTest.h"
 
 #include <QComboBox>
 #include <QTimer>
@@ -11,17 +11,18 @@
 
 namespace {
 
-class PavetraTest : public ShellPageTest<Pavetra> {
+class PavetraTest : public PageTest {
 protected:
-  PavetraTest() : ShellPageTest("Pavetra") {}
   void SetUp() override {
-    ShellPageTest::SetUp();
-    page->ensureUi();
+    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
+    page = &open<Pavetra>("Pavetra");
   }
   QString offShown() { return w<QComboBox>("ComboT_OFF")->currentText(); }
   QString rateShown() { return w<QComboBox>("ComboSamples")->currentText(); }
   QString ratioShown() { return w<QLineEdit>("TextRatio")->text(); }
   bool red(const char *box) { return w<QLineEdit>(box)->palette().color(QPalette::Base) == QColor(255, 0, 0); }
+
+  Pavetra *page = nullptr;
 };
 
 TEST_F(PavetraTest, CreationSettlesAFreshModelOnTheFirstEntries) {
