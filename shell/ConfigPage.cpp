@@ -1,25 +1,13 @@
 #include "shell/ConfigPage.h"
 
 #include "model/Model.h"
-
-#include <QMdiSubWindow>
+#include "shell/PageForm.h"
 
 ConfigPage::ConfigPage(const QString &name, QWidget *parent) : QWidget(parent), name_(name) {
   setObjectName(name);
 }
 
-static QWidget *frameOf(QWidget *w) {
-  if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-    return sub;
-  return w;
-}
-
-void ConfigPage::hidePage() {
-  QWidget *f = frameOf(this);
-  if (f != this)
-    f->hide();
-  hide();
-}
+void ConfigPage::hidePage() { hidePageWithFrame(this); }
 
 void ConfigPage::ensureUi() {
   if (built_)
@@ -38,16 +26,7 @@ void ConfigPage::LoadText() {
 
 void ConfigPage::showPage() {
   ensureUi();
-  QWidget *f = frameOf(this);
-  show();
-  if (f != this) {
-    f->show();
-    f->move(0, 0);
-    f->raise();
-    f->activateWindow();
-  } else {
-    move(0, 0);
-  }
+  showPageAtCorner(this);
 }
 
 void ConfigPage::ChangeIndex(qint16 newIndex) {

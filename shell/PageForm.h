@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,4 +33,35 @@ template <class Fn> QTimer *startPageTimer(QObject *page, const char *name, int 
   QObject::connect(t, &QTimer::timeout, page, tick);
   t->start();
   return t;
+}
+
+// The frame a page sits in inside the client area (the page itself when it
+// has none, e.g. in tests).
+inline QWidget *pageFrame(QWidget *page) {
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(page->parentWidget()))
+    return sub;
+  return page;
+}
+
+// Hides a page together with its frame.
+inline void hidePageWithFrame(QWidget *page) {
+  QWidget *f = pageFrame(page);
+  if (f != page)
+    f->hide();
+  page->hide();
+}
+
+// Shows a page (and its frame) at the top-left corner of the client area, on
+// top of the others.
+inline void showPageAtCorner(QWidget *page) {
+  QWidget *f = pageFrame(page);
+  page->show();
+  if (f != page) {
+    f->show();
+    f->move(0, 0);
+    f->raise();
+    f->activateWindow();
+  } else {
+    page->move(0, 0);
+  }
 }
