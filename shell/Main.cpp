@@ -196,9 +196,17 @@ void Main::adopt(const QString &name, PageWindow *w) {
   sub->setFixedSize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
   sub->hide();
   sub->installEventFilter(this);
+  // Pages build their controls when first shown, and some grow with the
+  // texts they are given: the frame follows the page's size.
+  widget->installEventFilter(this);
 }
 
 bool Main::eventFilter(QObject *watched, QEvent *e) {
+  if (e->type() == QEvent::Resize) {
+    auto *page = qobject_cast<QWidget *>(watched);
+    if (auto *sub = page ? qobject_cast<QMdiSubWindow *>(page->parentWidget()) : nullptr)
+      sub->setFixedSize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
+  }
   if (e->type() == QEvent::Close) {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(watched)) {
       // The close box of a page only hides it (its edits are stored).
