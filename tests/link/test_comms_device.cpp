@@ -150,14 +150,16 @@ TEST_F(CommsTest, RealTimeAsksForMathOnlyWithTheBit) {
 // Math registers are held with "." whatever the regional settings, so that
 // the text reads back as the same number.
 TEST_F(CommsTest, MathRegistersAreLocaleNeutral) {
-  const QLocale before;
+  struct Restore {
+    const QLocale before;
+    ~Restore() { QLocale::setDefault(before); }
+  } restore;
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
   open();
   app().Features = FeatMath;
   sim->state.mathReg = {"12.5", "-0.25", "1234567", "abc", "", "1e3", "7", "0"};
   app().RtMathReg[3] = "kept";
   EXPECT_TRUE(link->ReadRealTime());
-  QLocale::setDefault(before);
   EXPECT_EQ(app().RtMathReg[0], "12.5");
   EXPECT_EQ(app().RtMathReg[1], "-0.25");
   EXPECT_EQ(app().RtMathReg[2], "1234567");

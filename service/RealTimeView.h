@@ -1,0 +1,87 @@
+// What the two real-time views share: the title and clock labels, the 500 ms
+// poll of the unit's live values while the view is shown and a connection is
+// open, the LED strips, the digit rows and the math frames.
+//
+// A poll tick never nests: a tick that comes while an earlier one, or any
+// other operation of the device link, still waits for the unit does nothing on
+// the wire and only shows the live data again. The timer runs only while the
+// view is shown, so a hidden view costs nothing.
+#pragma once
+
+#include "service/ToolWindow.h"
+
+#include <QList>
+
+class DigitBox;
+class LedMedio;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QTimer;
+
+class RealTimeView : public ToolWindow {
+  Q_OBJECT
+public:
+  explicit RealTimeView(const QString &name, QWidget *parent = nullptr);
+
+  // The 500 ms tick: captions, then (shown and connected) one poll of the
+  // unit and the displays; public so tests can tick.
+  void Timer1_Timer();
+
+  // "RTC: " and the unit's clock in the PC's general date and time format:
+  // no date part for a clock never read, no time part at midnight.
+  static QString rtcText();
+
+protected:
+  // What a poll does before the reads (the output switches); false leaves
+  // the rest of the tick to a later one.
+  virtual void beforeReads() {}
+  // Copies the live data of the model into the displays.
+  virtual void showValues() = 0;
+
+  void activated() override;
+  void deactivated() override;
+
+  // ---- Building blocks ----
+  // A row of `count` LEDs under their captions, item 0 at the right end;
+  // LEDs named `ledName` & i, captions `labelName` & i.
+  struct LedStrip {
+    QList<LedMedio *> leds;
+    QList<QLabel *> labels;
+  };
+  static LedStrip ledStrip(QGridLayout *grid, int row, int firstColumn, int count, const char *ledName,
+                           const char *labelName, const QStringList &captions);
+  // A digit display with its place holders and format.
+  static DigitBox *digit(QWidget *parent, const QString &name, int places, bool decimal);
+  // A value row: name label, digit display, unit label (any may be null),
+  // from `column` on; the labels are bound to the display. `unitNames`: the
+  // labels show names and units the unit sends, and get room for the usual
+  // lengths so that the view keeps its size from one unit to the next.
+  static void valueRow(QGridLayout *grid, int row, int column, QLabel *name, DigitBox *value, QLabel *unit,
+                       bool unitNames = false);
+  static QLabel *label(QWidget *parent, const QString &name, const QString &text);
+
+  // Red for a set bit, unlit for a clear one.
+  static void showBit(LedMedio *led, bool on);
+  // The number a text holds, as StrNum writes it; false (the display keeps
+  // its text) when the text holds no number.
+  static bool showNumberText(DigitBox *box, const QString &text);
+
+  // The math channels and registers, built into `parent`'s layout by the
+  // views and shown only when the unit has the math capability.
+  struct MathFrames {
+    QGroupBox *FrameCMat = nullptr, *FrameRMat = nullptr;
+    QList<QLabel *> Label_MAT_Name, Label_MAT_Unit, Label_RMAT_Name;
+    QList<DigitBox *> Digit_MAT, Digit_RMAT;
+  };
+  // `registerColumns`: the registers in that many columns.
+  static MathFrames mathFrames(QWidget *parent, int registerColumns);
+  static void showMath(const MathFrames &m);
+
+  QLabel *Titulo = nullptr;
+  QLabel *RTCText = nullptr;
+  QTimer *Timer1 = nullptr;
+
+private:
+  bool polling_ = false;
+};

@@ -1,0 +1,267 @@
+// The real-time view against the simulated unit on a real pseudo-terminal:
+// reached through the navigation tree, connected by the general page, each
+// tick's frames and what the displays and LEDs show of the replies, the output
+// switches, the link busy elsewhere, a tick during another tick's wait, a unit
+// that stops answering, and a view that is hidden or disconnected.
+#include "RealTimeFixture.h"
+
+#include "model/Shared.h"
+#include "service/T_Real_Orlan.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+namespace {
+
+using Fault = SimUnit::Fault;
+
+class RealTimeOrlan : public RealTimeFixture {
+protected:
+  T_Real_Orlan *view() { return open<T_Real_Orlan>("T_Real", "T_Real_Orlan"); }
+  QCheckBox *box(QWidget *v, int i) { return w<QCheckBox>(v, QString("CheckCambiarEstado%1").arg(i)); }
+};
+
+TEST_F(RealTimeOrlan, BeforeAConnectionShowsItsDesignAndSendsNothing) {
+  T_Real_Orlan *v = view();
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->isVisible());
+  EXPECT_EQ(text(v, "Titulo"), "Tiempo real");
+  auto *tabs = w<QTabWidget>(v, "SSTab1");
+  EXPECT_EQ(tabs->tabText(0), "General");
+  EXPECT_EQ(tabs->tabText(1), "C.Matematicos");
+  EXPECT_EQ(tabs->tabText(2), "MODBUS");
+  EXPECT_FALSE(tabs->isTabEnabled(2));
+  EXPECT_EQ(w<QGroupBox>(v, "Frame1")->title(), "Sondas");
+  // Built on first show, the view still gets a frame that holds all of it.
+  auto *frame = qobject_cast<QMdiSubWindow *>(v->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->contentsRect().contains(v->geometry())) << frame->size().width() << "x" << frame->size().height();
+
+  v->Timer1_Timer();
+  EXPECT_TRUE(sim->frames().isEmpty());
+  for (DigitBox *d : v->findChildren<DigitBox *>())
+    EXPECT_EQ(d->digitDisplay(), "0") << d->objectName().toStdString();
+  for (LedMedio *l : v->findChildren<LedMedio *>())
+    EXPECT_EQ(l->Colore(), LedMedio::Spento) << l->objectName().toStdString();
+  EXPECT_EQ(text(v, "RTCText"), "");
+
+  // Inputs 8 ("UPS", the mains failure) to 0 from the left; outputs 0 and 1
+  // only; row 8 of the counters never shown.
+  EXPECT_TRUE(w<LedMedio>(v, "Led_D8")->isVisible());
+  EXPECT_EQ(text(v, "Label18"), "UPS");
+  EXPECT_LT(w<LedMedio>(v, "Led_D8")->x(), w<LedMedio>(v, "Led_D7")->x());
+  EXPECT_LT(w<LedMedio>(v, "Led_D1")->x(), w<LedMedio>(v, "Led_D0")->x());
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(w<LedMedio>(v, QString("Led_O%1").arg(i))->isVisible(), i < 2) << i;
+    EXPECT_EQ(box(v, i)->isVisible(), i < 2) << i;
+  }
+  EXPECT_FALSE(w<DigitBox>(v, "Digit_CNT8")->isVisible());
+  EXPECT_TRUE(w<DigitBox>(v, "Digit_CNT7")->isVisible());
+}
+
+TEST_F(RealTimeOrlan, EachTickReadsTheLiveValuesInOrderAndShowsThem) {
+  UnitState &u = sim->state;
+  u.features = FeatMath;
+  u.countName[0] = "Pulsos";
+  u.flowName[0] = "Entrada";
+  u.flowUnit[0] = "m3/h";
+  u.probeName[0] = "";
+  u.probeName[1] = "Tanque";
+  u.probeUnit[1] = "C";
+  u.mathName[0] = "Suma";
+  u.mathUnit[0] = "l";
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  u.totals[0] = 1500;
+  u.totals[8] = 9;
+  u.flows[0] = "2.5";
+  u.probes[1] = "-3.25";
+  u.digIn = 0x101;
+  u.flags = 0x8001;
+  u.math[0] = "7.5";
+  u.mathReg[2] = "12.5";
+  u.clock = QDateTime(QDate(2011, 5, 30), QTime(23, 59, 59));
+
+  T_Real_Orlan *v = view();
+  v->Timer1_Timer();
+  EXPECT_EQ(sim->frames(), QStringList({"20", "22", "23", "29", "28", "36", "5D"}));
+  EXPECT_EQ(digits(v, "Digit_CNT0"), " 1500");
+  EXPECT_EQ(digits(v, "Digit_CNT8"), " 9"); // written, never shown
+  EXPECT_EQ(digits(v, "Digit_FL0"), " 2.5");
+  EXPECT_EQ(digits(v, "Digit_AN1"), "-3.25");
+  EXPECT_EQ(digits(v, "Digit_MAT0"), " 7.5");
+  EXPECT_EQ(digits(v, "Digit_RMAT2"), " 12.5");
+  EXPECT_EQ(colour(v, "Led_D0"), LedMedio::Rosso);
+  EXPECT_EQ(colour(v, "Led_D8"), LedMedio::Rosso);
+  EXPECT_EQ(colour(v, "Led_D1"), LedMedio::Spento);
+  EXPECT_EQ(colour(v, "Led_F0"), LedMedio::Rosso);
+  EXPECT_EQ(colour(v, "Led_F15"), LedMedio::Rosso);
+  EXPECT_EQ(colour(v, "Led_F7"), LedMedio::Spento);
+  EXPECT_EQ(colour(v, "Led_O0"), LedMedio::Spento);
+  // Names and units as the unit sent them, also the empty ones.
+  EXPECT_EQ(text(v, "Label_CNT_Name0"), "Pulsos");
+  EXPECT_EQ(text(v, "Label_FL_Name0"), "Entrada");
+  EXPECT_EQ(text(v, "Label_FL_Unit0"), "m3/h");
+  EXPECT_EQ(text(v, "Label_AN_Name1"), "Tanque");
+  EXPECT_EQ(text(v, "Label_AN_Unit1"), "C");
+  EXPECT_EQ(text(v, "Label_AN_Name0"), "");
+  EXPECT_EQ(text(v, "Label_MAT_Name0"), "Suma");
+  EXPECT_EQ(app().DeviceRTC, u.clock);
+  EXPECT_EQ(text(v, "RTCText"), RealTimeView::rtcText());
+  EXPECT_TRUE(text(v, "RTCText").startsWith("RTC: "));
+}
+
+TEST_F(RealTimeOrlan, WithoutTheMathBitTheMathDisplaysKeepTheirTexts) {
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  sim->state.math[0] = "7.5";
+  T_Real_Orlan *v = view();
+  v->Timer1_Timer();
+  EXPECT_EQ(sim->frames(), QStringList({"20", "22", "23", "36", "5D"}));
+  EXPECT_EQ(digits(v, "Digit_MAT0"), "0");
+  EXPECT_EQ(digits(v, "Digit_RMAT0"), "0");
+}
+
+// "12.5" is twelve and a half under a regional setting that writes "12,5".
+TEST_F(RealTimeOrlan, MathRegistersReadTheSameUnderAnyRegionalSetting) {
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  sim->state.features = FeatMath;
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  sim->state.mathReg = {"12.5", "-0.25", "3", "", "", "", "", ""};
+  T_Real_Orlan *v = view();
+  v->Timer1_Timer();
+  EXPECT_EQ(digits(v, "Digit_RMAT0"), " 12.5");
+  EXPECT_EQ(digits(v, "Digit_RMAT1"), "-.25");
+  EXPECT_EQ(digits(v, "Digit_RMAT2"), " 3");
+}
+
+TEST_F(RealTimeOrlan, ATickedBoxSwitchesItsOutputBeforeTheNextPoll) {
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  T_Real_Orlan *v = view();
+  v->Timer1_Timer();
+  sim->clearRecords();
+
+  box(v, 1)->setChecked(true);
+  v->Timer1_Timer();
+  EXPECT_EQ(sim->frames().value(0), "471");
+  EXPECT_EQ(sim->frames().value(1), "20");
+  EXPECT_FALSE(box(v, 1)->isChecked());
+  EXPECT_EQ(sim->state.outputs, 2);
+  EXPECT_EQ(colour(v, "Led_O1"), LedMedio::Rosso);
+
+  sim->clearRecords();
+  box(v, 1)->setChecked(true);
+  v->Timer1_Timer();
+  EXPECT_EQ(sim->frames().value(0), "481");
+  EXPECT_EQ(colour(v, "Led_O1"), LedMedio::Spento);
+
+  // A greyed box is not a request.
+  sim->clearRecords();
+  box(v, 0)->setCheckState(Qt::PartiallyChecked);
+  v->Timer1_Timer();
+  EXPECT_EQ(sim->frames().value(0), "20");
+}
+
+// While another operation holds the link, a tick sends nothing, shows the
+// model again and keeps a ticked box for the next free tick.
+TEST_F(RealTimeOrlan, ABusyLinkKeepsTheSwitchForTheNextFreeTick) {
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  T_Real_Orlan *v = view();
+  box(v, 0)->setChecked(true);
+  comms().CommsBusy = true;
+  app().RtCount[0] = 77;
+  v->Timer1_Timer();
+  EXPECT_TRUE(sim->frames().isEmpty());
+  EXPECT_TRUE(box(v, 0)->isChecked());
+  EXPECT_EQ(digits(v, "Digit_CNT0"), " 77");
+
+  comms().CommsBusy = false;
+  v->Timer1_Timer();
+  EXPECT_EQ(sim->frames().value(0), "470");
+  EXPECT_FALSE(box(v, 0)->isChecked());
+  EXPECT_EQ(colour(v, "Led_O0"), LedMedio::Rosso);
+}
+
+// A tick that comes while an earlier one waits for the unit sends nothing;
+// a box ticked then goes out at the next tick.
+TEST_F(RealTimeOrlan, ATickDuringAnotherTicksWaitDoesNotNest) {
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  sim->options.replyDelayMs = 30;
+  T_Real_Orlan *v = view();
+  int nested = 0;
+  QTimer::singleShot(40, v, [&] {
+    box(v, 1)->setChecked(true);
+    v->Timer1_Timer();
+    ++nested;
+  });
+  v->Timer1_Timer();
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(sim->frames(), QStringList({"20", "22", "23", "36", "5D"}));
+  EXPECT_TRUE(box(v, 1)->isChecked());
+
+  sim->clearRecords();
+  v->Timer1_Timer();
+  EXPECT_EQ(sim->frames().value(0), "471");
+  EXPECT_FALSE(box(v, 1)->isChecked());
+}
+
+// A unit that falls silent costs one command's sends, during which the
+// program goes on handling events; the displays keep their values and the
+// connection can be closed at once.
+TEST_F(RealTimeOrlan, AUnitThatStopsAnsweringLeavesTheViewResponsive) {
+  comms().setReplyTimeOutOverride(100);
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  sim->state.totals[0] = 5;
+  T_Real_Orlan *v = view();
+  v->Timer1_Timer();
+  ASSERT_EQ(digits(v, "Digit_CNT0"), " 5");
+
+  sim->clearRecords();
+  sim->addFault(Fault::NoReply);
+  sim->state.totals[0] = 6;
+  int handled = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] { ++handled; });
+  beat.start(20);
+  v->Timer1_Timer();
+  beat.stop();
+  EXPECT_EQ(sim->frames(), QStringList({"20", "20", "20", "20"}));
+  EXPECT_GT(handled, 3);
+  EXPECT_EQ(digits(v, "Digit_CNT0"), " 5");
+  EXPECT_FALSE(comms().CommsBusy);
+  ASSERT_NO_FATAL_FAILURE(disconnectUnit());
+}
+
+TEST_F(RealTimeOrlan, AHiddenOrDisconnectedViewDoesNotPoll) {
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  sim->state.totals[0] = 5;
+  main->NodeClick("T_Real");
+  auto *v = dynamic_cast<T_Real_Orlan *>(PageRegistry::instance().existing("T_Real_Orlan"));
+  ASSERT_NE(v, nullptr);
+  auto *timer = v->findChild<QTimer *>("Timer1");
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 500);
+
+  main->NodeClick("General");
+  EXPECT_FALSE(v->isVisible());
+  EXPECT_FALSE(timer->isActive());
+  v->Timer1_Timer();
+  EXPECT_TRUE(sim->frames().isEmpty());
+
+  main->NodeClick("T_Real");
+  EXPECT_TRUE(timer->isActive());
+  timer->stop();
+  v->Timer1_Timer();
+  EXPECT_EQ(digits(v, "Digit_CNT0"), " 5");
+
+  ASSERT_NO_FATAL_FAILURE(disconnectUnit());
+  sim->clearRecords();
+  sim->state.totals[0] = 6;
+  v->Timer1_Timer();
+  EXPECT_TRUE(sim->frames().isEmpty());
+  EXPECT_EQ(digits(v, "Digit_CNT0"), " 5");
+}
+
+} // namespace

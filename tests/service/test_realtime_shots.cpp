@@ -1,0 +1,88 @@
+// Both real-time views with live values, as a person sees them in Spanish and
+// in English: grabbed to /tmp/ostrel-shots/<view>[-tab][-en].png and checked
+// for captions that do not fit and controls outside their frames.
+#include "model/Model.h"
+#include "model/PageRegistry.h"
+#include "service/RealTimeView.h"
+#include "support/PageShots.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RealTimeShots : public LanguageShots {
+protected:
+  // Live data as a unit with names, math and a few set bits reports it.
+  static void fillModel() {
+    AppState &a = app();
+    a.CommStarted = true;
+    a.Features = FeatMath;
+    a.DeviceRTC = QDateTime(QDate(2011, 5, 30), QTime(23, 59, 59));
+    a.RtDigIn = 0x105;
+    a.RtOutputs = 0x2;
+    a.RtFlags = 0x8011;
+    const char *probes[] = {"Deposito", "Exterior", "Camara", "Sala"};
+    for (int i = 0; i < 4; ++i) {
+      a.RtProbeName[size_t(i)] = QString::fromLatin1(probes[i]);
+      a.RtProbeUnit[size_t(i)] = "C";
+      a.RtProbe[size_t(i)] = -3.25f + float(i) * 10.5f;
+      a.RtAnalogName[size_t(i)] = QString("Potencial %1").arg(i);
+      a.RtAnalogUnit[size_t(i)] = "mV";
+      a.RtAnalog[size_t(i)] = -850.5f + float(i);
+      a.RtMathName[size_t(i)] = QString("Suma %1").arg(i);
+      a.RtMathUnit[size_t(i)] = "m3";
+      a.RtMath[size_t(i)] = 7.5f * float(i);
+    }
+    for (int i = 0; i < 9; ++i) {
+      a.RtCountName[size_t(i)] = QString("Contador %1").arg(i);
+      a.RtFlowName[size_t(i)] = QString("Caudal %1").arg(i);
+      a.RtFlowUnit[size_t(i)] = "m3/h";
+      a.RtCount[size_t(i)] = 1500 * (i + 1) * (i + 1);
+      a.RtFlow[size_t(i)] = 2.5f * float(i);
+    }
+    a.RtCount[3] = 2147483647;
+    for (int i = 0; i < 8; ++i)
+      a.RtMathReg[size_t(i)] = QString::number(12.5 * i - 20);
+  }
+
+  // The view shown on its own, one tick run (the link is closed, so the tick
+  // only shows the model), and grabbed.
+  RealTimeView *ticked(const char *name) {
+    auto *v = dynamic_cast<RealTimeView *>(PageRegistry::instance().window(name));
+    EXPECT_NE(v, nullptr) << name;
+    if (!v)
+      return nullptr;
+    v->ensureUi();
+    v->show();
+    v->findChild<QTimer *>("Timer1")->stop();
+    v->Timer1_Timer();
+    // The names from the unit are laid out as the event loop would.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return v;
+  }
+  QString file(const QString &base) const {
+    return QString("/tmp/ostrel-shots/%1%2.png").arg(base, language > 1 ? "-en" : "");
+  }
+};
+
+TEST_P(RealTimeShots, ViewsWithValuesAreTidy) {
+  fillModel();
+  RealTimeView *orlan = ticked("T_Real_Orlan");
+  ASSERT_NE(orlan, nullptr);
+  shoot(orlan, "T_Real_Orlan", file("T_Real_Orlan"));
+  orlan->show();
+  orlan->findChild<QTabWidget *>("SSTab1")->setCurrentIndex(1);
+  shoot(orlan, "T_Real_Orlan math", file("T_Real_Orlan-math"));
+
+  RealTimeView *pavetra = ticked("T_Real_Pavetra");
+  ASSERT_NE(pavetra, nullptr);
+  shoot(pavetra, "T_Real_Pavetra", file("T_Real_Pavetra"));
+  app().CommStarted = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RealTimeShots, ::testing::Values(1, 2));
+
+} // namespace
