@@ -40,15 +40,21 @@ TEST_F(CommsTest, WritesTheListAsNumberedLines) {
   EXPECT_FALSE(link->CommsBusy);
 }
 
-TEST_F(CommsTest, WritesAnEmptyListAndNoMacro) {
+// The missed-call macro's line for each kind of value: -1 is "no macro";
+// macro 0 is a macro like any other.
+TEST_F(CommsTest, WritesAnEmptyListAndEachKindOfMacro) {
   open();
-  sim->state.voiceList = {"1"};
-  sim->state.voiceMacro = 3;
-  setList({});
-  EXPECT_TRUE(link->WriteAutVoz());
-  EXPECT_EQ(sent(), QStringList({"41CLRTEL", "46000", "4E", "41CLRVCAUTMACRO"}));
-  EXPECT_EQ(app().AutVozCRC, -1);
-  EXPECT_EQ(sim->state.voiceMacro, -1);
+  const std::pair<int, const char *> cases[] = {{-1, "41CLRVCAUTMACRO"}, {0, "41VCAUTMACRO=0"}, {39, "41VCAUTMACRO=39"}};
+  for (const auto &[macro, line] : cases) {
+    sim->clearRecords();
+    sim->state.voiceList = {"1"};
+    sim->state.voiceMacro = 3;
+    setList({}, macro);
+    EXPECT_TRUE(link->WriteAutVoz()) << macro;
+    EXPECT_EQ(sent(), QStringList({"41CLRTEL", "46000", "4E", line})) << macro;
+    EXPECT_EQ(app().AutVozCRC, -1);
+    EXPECT_EQ(sim->state.voiceMacro, macro);
+  }
 }
 
 // The unit's own ways of answering accepted lines, with and without the short

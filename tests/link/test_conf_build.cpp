@@ -40,7 +40,7 @@ std::unique_ptr<AppState> fixtureModel() {
   AppState &m = *mp;
   m.GeneralConf = {"Pump 3", "+34600000000", 40000000, 10, "600111222", "Normal"};
   setPhone(m, 0, "600000001", 1, 2, 0, {});
-  setPhone(m, 2, "600000003", 3, 0, 1, {21, 23, 0});
+  setPhone(m, 2, "600000003", 3, 0, 1, {21, 23, 0, 1, 2, 3, 28}); // every name the old form has
   setPhone(m, 5, "600000006", 8, 3, 1, {12, 97, 28}); // FL0 and DI8 have no old-style name
   setPhone(m, 7, "600000008", 1, 1, 2, {21});         // exclusion
   setPhone(m, 20, "600000021", 1, 1, 0, {});          // spare entry: never sent
@@ -57,7 +57,7 @@ std::unique_ptr<AppState> fixtureModel() {
   d0.Nombre = "Door";
   d0.NC = true;
   d0.Habil[0] = true, d0.Texto[0] = "Open", d0.Persist[0] = 1.5f, d0.Rest[0] = true, d0.SMS[0] = true;
-  d0.Siempre[0] = true, d0.ActHi[0] = acts({5});
+  d0.Siempre[0] = true, d0.ActHi[0] = acts({5}), d0.Renv[0] = true;
   d0.Habil[2] = true, d0.Texto[2] = "Closed", d0.Rearm[2] = 2, d0.Voz[2] = true, d0.Siempre[2] = false;
   d0.Inicio[2] = QTime(0, 0, 0), d0.Final[2] = QTime(12, 0, 0), d0.Semana[2] = 127, d0.Flag[2] = 3;
   d0.ActLo[2] = acts({0, 9});
@@ -107,12 +107,12 @@ QStringList expectedLines(bool all) {
   l << "CLRTLF";
   if (all)
     l << "+TLF=600000001,Prio=1,PRV2,MASKMODE0"
-      << "+TLF=600000003,Prio=3,PRV0,MASK= 21 23 0" + QString(" 255").repeated(13) + ",MASKMODE1"
+      << "+TLF=600000003,Prio=3,PRV0,MASK= 21 23 0 1 2 3 28" + QString(" 255").repeated(9) + ",MASKMODE1"
       << "+TLF=600000006,Prio=8,PRV3,MASK= 12 97 28" + QString(" 255").repeated(13) + ",MASKMODE1"
       << "+TLF=600000008,Prio=1,PRV1,MASK= 21" + QString(" 255").repeated(15) + ",MASKMODE2";
   else
     l << "+TLF=600000001,Prio=1,PRV2"
-      << "+TLF=600000003,Prio=3,PRV0,D0,D2,A0"
+      << "+TLF=600000003,Prio=3,PRV0,D0,D2,A0,A1,A2,A3,D7"
       << "+TLF=600000006,Prio=8,PRV3,D7"
       << "+TLF=600000008,Prio=1,PRV1";
   repeat(l, 0, 16, [](int i) {
@@ -129,7 +129,7 @@ QStringList expectedLines(bool all) {
       return i == 0 ? QString("MT0=23:59:59,MASK= 2147483649,ACT= 1 2") : QString("-MT%1").arg(i);
     });
   // Digital inputs 0..8, five lines each.
-  l << (all ? "DINAME0=Door,NC" : "DINAME0=Door") << "+ALMD0=Open,INDEX= 0,PC= 1.5,PO= 0,SREST,EQ= 0,ACTCLOSE= 5,ACTOPEN="
+  l << (all ? "DINAME0=Door,NC" : "DINAME0=Door") << "+ALMD0=Open,INDEX= 0,PC= 1.5,PO= 0,SREST,RESEND,EQ= 0,ACTCLOSE= 5,ACTOPEN="
     << "-ALMD0,INDEX= 1"
     << "+ALMD0=Closed,INDEX= 2,PC= 0,PO= 2,RING,START=0:00:00,STOP=12:00:00,WEEK=1111111,EQ= 3,ACTCLOSE=,ACTOPEN= 9"
     << "-ALMD0,INDEX= 3";
@@ -236,6 +236,14 @@ TEST(ConfBuild, ChannelBlocksAndRulesUnderOtherCounts) {
         "AICONF1=,UNIT=,BSVAL= 0,FSVAL= 0,BSUNIT= 0,FSUNIT= 0,GROUP= 0", "DISAI2", "-ALMA2,INDEX= 3",
         "AICONF3=,UNIT=,PRESSURE,BSVAL= 0,FSVAL= 0,BSUNIT= 0,FSUNIT= 0,GROUP= 0", "AGRP3= 0,T= 0,V= 0"},
        {"AICONF4", "AGRP4"}},
+      {"analog voltage words", 0, {2, 0, 0, 0, 0, 0},
+       [](AppState &m) {
+         m.AnalogInputs[0].Interfaz = If0_5V, m.AnalogInputs[0].Nombre = "V5";
+         m.AnalogInputs[1].Interfaz = If0_10V, m.AnalogInputs[1].Nombre = "V10";
+       },
+       {"AICONF0=V5,UNIT=,5V,BSVAL= 0,FSVAL= 0,BSUNIT= 0,FSUNIT= 0,GROUP= 0",
+        "AICONF1=V10,UNIT=,10V,BSVAL= 0,FSVAL= 0,BSUNIT= 0,FSUNIT= 0,GROUP= 0"},
+       {"AICONF2"}},
       {"analog persistence with its bit", FeatAnalogPersist, {1, 0, 0, 0, 0, 0},
        [](AppState &m) {
          AnalogInput &a = m.AnalogInputs[0];
@@ -260,6 +268,9 @@ TEST(ConfBuild, ChannelBlocksAndRulesUnderOtherCounts) {
         "+ALMMB2=,INDEX= 0,MAX= 0,MIN= 0,HIST= 0,P= 4,EQ= 0,ACTHI=,ACTLO=,ACTNOM=",
         "MBCONF31=,UNIT=,SLAVE= 0,REGADD= 0,32BIT,CONST= 0,MASK= 0,RATIO=2", "-ALMMB31,INDEX= 0"},
        {"MBCONF32", "DISMB32"}},
+      {"MODBUS master on a unit that can be a slave", FeatModbusSlave, {0, 0, 0, 1, 0, 0},
+       [](AppState &m) { m.ModbusBaud = 19200, m.ModbusMaster = true, m.ModbusSlaveAddr = 1; },
+       {"BAUD= 19200", "MBSLAVE=0", "MBSLAVEADD= 1"}, {"MBSLAVE=1"}},
       {"MODBUS without extensions", 0, {0, 0, 0, 1, 0, 0},
        [](AppState &m) {
          m.ModbusBaud = 1200;
@@ -282,6 +293,10 @@ TEST(ConfBuild, ChannelBlocksAndRulesUnderOtherCounts) {
         "+ALMAUX0=,INDEX= 1,MAX= 0,MIN= 0,HIST= 0,P= 1,RING,EQ= 0,ACTHI=,ACTLO=,ACTNOM="},
        {"AUXCONF1", "DISAUX1"}},
       {"FTP only inside GPRS", FeatFtp, none, [](AppState &) {}, {}, {"FTP", "APN", "GPRS"}},
+      {"GPRS enabled, connected on demand", FeatGprs, none,
+       [](AppState &m) { m.GprsConf.Enabled = true, m.GprsConf.AlwaysCon = false; },
+       {"APNALCON=0", "GPRSEN"}, {"GPRSDIS", "APNALCON=1", "FTP"}},
+      {"GPRS disabled", FeatGprs, none, [](AppState &m) { m.GprsConf.Enabled = false; }, {"GPRSDIS"}, {"GPRSEN"}},
       {"old-style mask of a phone without mask mode", 0, none,
        [](AppState &m) { setPhone(m, 0, "600", 1, 0, 0, {21, 22}); }, {"+TLF=600,Prio=1,PRV0"}, {}},
       {"resend, long timer and window at their extremes", FeatRetry, none,
