@@ -99,9 +99,10 @@ TEST_F(MacrosTest, DeleteSaveAndRestore) {
   list->setCurrentRow(1);
   child<QPushButton>(*m, "DelBut")->click();
   save({m});
-  const QByteArray text = fileText();
-  EXPECT_TRUE(text.contains("[MACROS]\r\nLINE( 0)=MACRO0={A}\r\nLINE( 1)=MACRO2={C}\r\nLINE( 2)=\r\n"));
-  EXPECT_TRUE(text.contains("LINE( 55)=\r\n"));
+  QStringList expected{"LINE( 0)=MACRO0={A}", "LINE( 1)=MACRO2={C}"};
+  for (int i = 2; i <= 55; ++i)
+    expected << QString("LINE( %1)=").arg(i);
+  EXPECT_TRUE(savedSectionIs("MACROS", expected));
 
   const QString file = app().ConfFile;
   resetAppState();

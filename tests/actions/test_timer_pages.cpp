@@ -152,11 +152,17 @@ TEST_F(TimerPagesTest, EditsInEveryGroupSurviveSaveAndRestore) {
     EXPECT_EQ(sizes.at("MTIMER " + QString::number(t)), 11);
     EXPECT_EQ(sizes.at("LTIMER " + QString::number(t)), 10);
   }
-  const QByteArray text = fileText();
-  EXPECT_TRUE(text.contains("[CTIMER 5]\r\nHABIL=True\r\nPERIOD= 1.5\r\nSIEMPRE=False\r\nINICIO=4:15:30\r\n"
-                            "FINAL=23:00:04\r\nSEMANA= 63\r\nEQ= 5\r\nACT( 0)= 5\r\n"))
-      << text.constData();
-  EXPECT_TRUE(text.contains("[MTIMER 15]\r\nHABIL=True\r\nINICIO=6:00:12\r\nMES= 3221229568\r\n"));
+  // Every key of one edited record of each kind, by its exact text.
+  const QStringList noMoreActions{"ACT( 2)= 0", "ACT( 3)= 0", "ACT( 4)= 0", "ACT( 5)= 0", "ACT( 6)= 0", "ACT( 7)= 0"};
+  EXPECT_TRUE(savedSectionIs("CTIMER 5", QStringList{"HABIL=True", "PERIOD= 1.5", "SIEMPRE=False", "INICIO=4:15:30",
+                                                      "FINAL=23:00:04", "SEMANA= 63", "EQ= 5", "ACT( 0)= 5",
+                                                      "ACT( 1)= 52"} + noMoreActions));
+  EXPECT_TRUE(savedSectionIs("WTIMER 5", QStringList{"HABIL=True", "INICIO=12:04:00", "SEMANA= 126", "ACT( 0)= 105",
+                                                      "ACT( 1)= 0"} + noMoreActions));
+  EXPECT_TRUE(savedSectionIs("MTIMER 15", QStringList{"HABIL=True", "INICIO=6:00:12", "MES= 3221229568", "ACT( 0)= 14",
+                                                       "ACT( 1)= 0"} + noMoreActions));
+  EXPECT_TRUE(savedSectionIs("LTIMER 10", QStringList{"HABIL=True", "PERIOD= 807", "ACT( 0)= 98", "ACT( 1)= 0"} +
+                                              noMoreActions));
 
   const auto want = takeSnapshot();
   const QString file = app().ConfFile;
@@ -381,8 +387,11 @@ TEST_F(TimerPagesTest, MonthlyDayMasksWithTheLastDay) {
   EXPECT_EQ(app().MTimers[6].Mes, 2.0);
   QFile::remove(app().ConfFile);
   save({&m});
-  EXPECT_TRUE(fileText().contains("[MTIMER 1]\r\nHABIL=True\r\nINICIO=0:00:00\r\nMES= 4294967295\r\n"));
-  EXPECT_TRUE(fileText().contains("[MTIMER 0]\r\nHABIL=True\r\nINICIO=0:00:00\r\nMES= 2147483648\r\n"));
+  QStringList noActions;
+  for (int j = 0; j < ActionSlotsUsed; ++j)
+    noActions << QString("ACT( %1)= 0").arg(j);
+  EXPECT_TRUE(savedSectionIs("MTIMER 1", QStringList{"HABIL=True", "INICIO=0:00:00", "MES= 4294967295"} + noActions));
+  EXPECT_TRUE(savedSectionIs("MTIMER 0", QStringList{"HABIL=True", "INICIO=0:00:00", "MES= 2147483648"} + noActions));
 }
 
 TEST_F(TimerPagesTest, LongTimerRestoreStopsAtABadEntryAndNamesIt) {

@@ -86,10 +86,7 @@ TEST_F(ConfModbusTest, SectionHasThreeKeysInOrderAndRoundTrips) {
   QTest::mouseClick(opt("SlaveOpt"), Qt::LeftButton);
   type("SlaveAddress", "12");
   save();
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray text = f.readAll();
-  EXPECT_TRUE(text.contains("[MODBUS]\r\nBAUD= 9600\r\nMASTER=False\r\nSLAVE_ADDRESS= 12\r\n")) << text.toStdString();
+  EXPECT_TRUE(savedSectionIs("MODBUS", {"BAUD= 9600", "MASTER=False", "SLAVE_ADDRESS= 12"}));
 
   page->Clear();
   ASSERT_TRUE(restore());

@@ -99,10 +99,7 @@ TEST_F(PavetraTest, SectionRoundTrips) {
   rate->setCurrentIndex(rate->findText("10"));
   type("TextRatio", "0.25");
   save();
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray text = f.readAll();
-  EXPECT_TRUE(text.contains("[PVT]\r\nOFFTIME= 2\r\nSAMPLERATE= 10\r\nAUX1RATIO= .25\r\n")) << text.toStdString();
+  EXPECT_TRUE(savedSectionIs("PVT", {"OFFTIME= 2", "SAMPLERATE= 10", "AUX1RATIO= .25"}));
 
   app().PvtOffTime = 1;
   app().PvtSampleRate = 3;

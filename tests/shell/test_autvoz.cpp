@@ -118,23 +118,11 @@ TEST_F(AutVozPageTest, SectionRoundTripsWith253Keys) {
   QTest::mouseClick(w<QCheckBox>("ACKCheck"), Qt::LeftButton);
   save();
 
-  QFile raw(file);
-  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-  QStringList keys;
-  bool in = false;
-  for (const QByteArray &line : raw.readAll().split('\n')) {
-    const QString l = QString::fromLatin1(line).trimmed();
-    if (l.startsWith('['))
-      in = l == "[AUT_VOZ]";
-    else if (in && l.contains('='))
-      keys << l;
-  }
-  ASSERT_EQ(keys.size(), 253);
-  EXPECT_EQ(keys[0], "MACRO= 7");
-  EXPECT_EQ(keys[1], "SEND_ACK=True");
-  EXPECT_EQ(keys[2], "TEL 0=600111");
-  EXPECT_EQ(keys[4], "TEL 2=");
-  EXPECT_EQ(keys.last(), "TEL 250=");
+  QStringList expected{"MACRO= 7", "SEND_ACK=True", "TEL 0=600111", "TEL 1=600222"};
+  for (int i = 2; i <= 250; ++i)
+    expected << QString("TEL %1=").arg(i);
+  ASSERT_EQ(expected.size(), 253);
+  EXPECT_TRUE(savedSectionIs("AUT_VOZ", expected));
 
   resetAppState();
   app().ConfFile = file;
@@ -144,6 +132,18 @@ TEST_F(AutVozPageTest, SectionRoundTripsWith253Keys) {
   EXPECT_EQ(w<QListWidget>("PhoneList")->count(), 2);
   EXPECT_EQ(w<QComboBox>("PNMacro")->currentIndex(), 8);
   EXPECT_TRUE(w<QCheckBox>("ACKCheck")->isChecked());
+}
+
+// Macro 0 is a macro like any other; only the first entry is "none".
+TEST_F(AutVozPageTest, MacroIsSavedByItsNumber) {
+  const std::pair<int, const char *> cases[] = {{0, "MACRO=-1"}, {1, "MACRO= 0"}, {40, "MACRO= 39"}};
+  for (const auto &[index, line] : cases) {
+    pick("PNMacro", index);
+    save();
+    const QStringList saved = section("AUT_VOZ");
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_EQ(saved[0], line) << "entry " << index;
+  }
 }
 
 TEST_F(AutVozPageTest, MacroFromAFile) {

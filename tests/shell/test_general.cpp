@@ -110,17 +110,14 @@ TEST_F(GeneralPageTest, SettingsAndTelephonesRoundTripThroughTheFile) {
   save();
 
   // The file holds the section and keys as the unit's tools write them.
-  EXPECT_EQ(ReadIni("GENERAL", "VERSION", file), "PELLIK_OSTREL");
-  EXPECT_EQ(ReadIni("GENERAL", "NOMBRE", file), "Bomba Norte");
-  EXPECT_EQ(ReadIni("GENERAL", "CSM", file), "+34609090909");
-  QFile raw(file);
-  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-  const QByteArray text = raw.readAll();
-  EXPECT_TRUE(text.contains("RENVT= 15")) << text.constData();
-  EXPECT_TRUE(text.contains("RENVN= 3"));
-  EXPECT_TRUE(text.contains("TLFM 0=+34600000001,Prio=3,PRV0,MASKMODE0"));
-  EXPECT_TRUE(text.contains("TLFM 2=600000003,Prio=0,PRV1,MASKMODE2,DI8"));
-  EXPECT_TRUE(text.contains("TLFM 19="));
+  QStringList expected{"VERSION=PELLIK_OSTREL", "NOMBRE=Bomba Norte", "CSM=+34609090909", "RENVT= 15", "RENVN= 3",
+                       "PTLF=+34600111222",     "RESTORE=Normal",
+                       "TLFM 0=+34600000001,Prio=3,PRV0,MASKMODE0",
+                       "TLFM 1=600000002,Prio=8,PRV3,MASKMODE1,DI0,FL7,PB3,FG15",
+                       "TLFM 2=600000003,Prio=0,PRV1,MASKMODE2,DI8"};
+  for (int i = 3; i < PhoneUsed; ++i)
+    expected << QString("TLFM %1=").arg(i);
+  EXPECT_TRUE(savedSectionIs("GENERAL", expected));
 
   const AuthPhonesRec before = app().AuthPhones;
   resetAppState();
@@ -130,6 +127,8 @@ TEST_F(GeneralPageTest, SettingsAndTelephonesRoundTripThroughTheFile) {
   ASSERT_TRUE(restore());
   const AppState &a = app();
   EXPECT_EQ(a.GeneralConf.Nombre, "Bomba Norte");
+  EXPECT_EQ(a.GeneralConf.CSM, "+34609090909");
+  EXPECT_EQ(a.GeneralConf.PTLF, "+34600111222");
   EXPECT_EQ(a.GeneralConf.RenvT, 15);
   EXPECT_EQ(a.GeneralConf.RenvN, 3);
   EXPECT_EQ(a.GeneralConf.Restore, "Normal");

@@ -82,40 +82,49 @@ TEST_F(GprsPageTest, PasswordsAreMaskedAndKeptExactly) {
 
 TEST_F(GprsPageTest, EveryFieldRoundTripsAndTheFileHasTheKeys) {
   type("TextAPNServer", "movistar.es");
+  type("TextAPNPassword", "apn#1");
   type("TextAPNUserName", "MOVISTAR");
   type("TextAPNRetry", "7");
   type("TextAPNRetryTime", "30");
   type("TextConTimeOut", "900");
-  QTest::mouseClick(page->findChild<QCheckBox *>("CheckHabilGPRS"), Qt::LeftButton);
+  click("CheckHabilGPRS");
   ip("IPInputBox")->setLongAddress("80.58.1.200");
   type("TextPort", "99999"); // not limited to 65535
   type("TextTimeout", "45");
   ip("IPInputBox1")->setLongAddress("10.0.0.1");
   type("TextRuta", "/logs/unit");
   type("TextFTPUser", "anon");
+  type("TextFTPPass", "ftp#2");
   type("TextFTPRetry", "3");
   type("TextFTPRetryTime", "120");
   save();
 
-  QFile raw(file);
-  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-  const QByteArray text = raw.readAll();
-  for (const char *entry :
-       {"[GPRS]", "APN_SERVER=movistar.es", "APN_RETRIES= 7", "ALWAYS_CON=False", "ENABLED=True",
-        "SERVER_IP=080.058.001.200", "SERVER_PORT= 99999", "FTP_IP=010.000.000.001", "FTP_PATH=/logs/unit",
-        "FTP_RETIME= 120", "APN_PASS=", "FTP_PASS="})
-    EXPECT_TRUE(text.contains(entry)) << entry << "\n" << text.constData();
+  EXPECT_TRUE(savedSectionIs("GPRS", {"APN_SERVER=movistar.es", "APN_PASS=apn#1", "APN_USER=MOVISTAR",
+                                      "APN_RETRIES= 7", "APN_RETIME= 30", "APN_TIMEOUT= 900", "ALWAYS_CON=False",
+                                      "ENABLED=True", "SERVER_IP=080.058.001.200", "SERVER_PORT= 99999",
+                                      "SERVER_TIMEOUT= 45", "FTP_IP=010.000.000.001", "FTP_PATH=/logs/unit",
+                                      "FTP_USER=anon", "FTP_PASS=ftp#2", "FTP_RETRIES= 3", "FTP_RETIME= 120"}));
 
-  const GprsConfRec saved = app().GprsConf;
   resetAppState();
   app().ConfFile = file;
   ASSERT_TRUE(restore());
   const GprsConfRec &g = app().GprsConf;
-  EXPECT_EQ(g.ApnServer, saved.ApnServer);
+  EXPECT_EQ(g.ApnServer, "movistar.es");
+  EXPECT_EQ(g.ApnPass, "apn#1");
+  EXPECT_EQ(g.ApnUser, "MOVISTAR");
+  EXPECT_EQ(g.ApnRetries, 7);
+  EXPECT_EQ(g.ApnRetime, 30);
   EXPECT_EQ(g.ApnTimeout, 900);
+  EXPECT_FALSE(g.AlwaysCon);
   EXPECT_TRUE(g.Enabled);
   EXPECT_EQ(g.ServerIP, "080.058.001.200");
   EXPECT_EQ(g.ServerPort, 99999);
+  EXPECT_EQ(g.ServerTimeout, 45);
+  EXPECT_EQ(g.FtpIP, "010.000.000.001");
+  EXPECT_EQ(g.FtpPath, "/logs/unit");
+  EXPECT_EQ(g.FtpUser, "anon");
+  EXPECT_EQ(g.FtpPass, "ftp#2");
+  EXPECT_EQ(g.FtpRetries, 3);
   EXPECT_EQ(g.FtpRetime, 120);
   EXPECT_EQ(box("TextPort")->text(), "99999");
   EXPECT_EQ(ip("IPInputBox1")->longAddress(), "010.000.000.001");
