@@ -45,10 +45,9 @@ void MTimer::buildPanel(int k, QHBoxLayout *, QVBoxLayout *body, QHBoxLayout *) 
   time->addStretch();
   g->addLayout(time, 0, 0, 1, 7);
   // A calendar of seven columns; the last row ends with the wider box of the
-  // last day of the month. The captions are the same in every language.
+  // last day of the month (its caption is set with the others).
   for (int n = 1; n <= DayBoxes; ++n) {
-    const QString caption = n < DayBoxes ? QString::number(n) : QStringLiteral("Ultimo del mes");
-    auto *b = new QCheckBox(caption, FrameHorario[k]);
+    auto *b = new QCheckBox(n < DayBoxes ? QString::number(n) : QString(), FrameHorario[k]);
     b->setObjectName(QStringLiteral("Check%1_%2").arg(n).arg(k));
     Check[k][n - 1] = b;
     const int row = 1 + (n - 1) / 7, col = (n - 1) % 7;
@@ -63,6 +62,7 @@ void MTimer::buildPanel(int k, QHBoxLayout *, QVBoxLayout *body, QHBoxLayout *) 
 void MTimer::panelText(int k) {
   FrameHorario[k]->setTitle(T("Dias / Hora de ejecucion"));
   Label5[k]->setText(T("Ejecutar a las:"));
+  Check[k][DayBoxes - 1]->setText(T("Ultimo del mes"));
   bindLabel(Label5[k], HoraInicio[k]);
 }
 

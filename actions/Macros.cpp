@@ -92,7 +92,6 @@ Macros::Macros() : ConfigPage("Macros") {
 
   // Form load.
   LoadText();
-  UpdateFreeMem();
   LoadData();
   for (int i = 0; i < MacroUsed; ++i)
     MacroNum->addItem(StrNum(i));
@@ -111,6 +110,7 @@ void Macros::doLoadText() {
   bindLabel(Label2, MacroCommand);
   bindLabel(Label4, MacroNum);
   MacroPool->setAccessibleName(Titulo->text());
+  UpdateFreeMem();
 }
 
 void Macros::doClear() {

@@ -23,6 +23,13 @@ PageRegistry::Factory PageRegistry::factoryOf(const QString &name) {
   return it == factories().end() ? Factory() : it->second;
 }
 
+QStringList PageRegistry::registeredNames() {
+  QStringList names;
+  for (const auto &[name, factory] : factories())
+    names << name;
+  return names;
+}
+
 bool PageRegistry::isRegistered(const QString &name) const { return factories().count(name) > 0; }
 
 PageWindow *PageRegistry::existing(const QString &name) const {

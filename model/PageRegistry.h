@@ -20,12 +20,15 @@ public:
   // Shows the window modelessly and moves it to the top-left corner of the
   // client area.
   virtual void showPage() = 0;
+  // Applies the window's captions in the language in force. A tool window
+  // that translates captions does it here (its caption timer calls this), so
+  // the language-table test reaches every window's texts.
+  virtual void LoadText() {}
 };
 
 // The interface every configuration page offers.
 class ConfigPageInterface : public PageWindow {
 public:
-  virtual void LoadText() = 0;
   virtual void ChangeIndex(qint16 newIndex) = 0;
   virtual void Clear() = 0;
   virtual void LoadData() = 0;
@@ -56,6 +59,8 @@ public:
   static Factory factoryOf(const QString &name);
 
   bool isRegistered(const QString &name) const;
+  // Every registered page and tool window, by name.
+  static QStringList registeredNames();
   // The window, created on first use; nullptr when no such page is built.
   PageWindow *window(const QString &name);
   ConfigPageInterface *page(const QString &name);

@@ -410,6 +410,19 @@ void General::doLoadText() {
                        T(QStringLiteral("no soporta el modo extendido en las mascaras, solo puede seleccionar DI0 a "
                                         "DI7 y A0 a A3.")));
 
+  // The option and list entries name no product, operator or maker: they
+  // follow the language too (names stay as they are).
+  CSMOtro->setText(T(QStringLiteral("Otro")));
+  ModemCheck->setText(T(QStringLiteral("Modem")));
+  MaskInclude->setText(T(QStringLiteral("Incluir")));
+  MaskExclude->setText(T(QStringLiteral("Excluir")));
+  PrioBox->setItemText(0, T(QStringLiteral("No Prio.")));
+  for (int p = 1; p < PrioBox->count(); ++p)
+    PrioBox->setItemText(p, T(QStringLiteral("Prio.")) + QLatin1Char(' ') + QString::number(p));
+  for (int i = 1; i < Privilegios->count(); ++i)
+    Privilegios->setItemText(i, T(QLatin1String(kPrivileges[i])));
+  showInfo();
+
   // The boxes inside a frame are named by the frame's caption.
   NameBox->setAccessibleName(FrameNombre->title());
   SMSCBox->setAccessibleName(FrameCSM->title());
@@ -568,8 +581,9 @@ void General::showInfo() {
   // the number beside it shows what was reported.
   RSSIBar->setValue(std::clamp<int>(a.RSSI, 0, 32));
   Label9->setText(QLatin1Char('(') + QString::number(a.RSSI) + QLatin1Char(')'));
-  MaxHText->setText(StrNum(a.LogSize) + QStringLiteral(" Registros"));
-  UsedHText->setText(StrNum(a.LogUse) + QStringLiteral(" Registros"));
+  const QString records = QLatin1Char(' ') + T(QStringLiteral("Registros"));
+  MaxHText->setText(StrNum(a.LogSize) + records);
+  UsedHText->setText(StrNum(a.LogUse) + records);
 }
 
 // ---- Toolbar and configuration files -----------------------------------------------

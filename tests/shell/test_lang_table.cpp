@@ -1,0 +1,283 @@
+// The shipped language table is complete: every source text the program
+// passes through the language service has its English line. The texts are
+// collected two ways, so that pages and tools added later are covered without
+// touching this test:
+// - at run time, by the language service itself: every registered page and
+//   tool window is built and its captions applied (likewise the navigation
+//   tree and the action catalogue) against a copy of the shipped file, and a
+//   text the copy lacks is appended to it as the service does for any new text;
+// - in the sources, every literal handed straight to T(...) or Translate(...),
+//   which reaches the messages no caption routine shows.
+// A caption that never passes through the service at all is caught by
+// showing every window in Spanish and then in English: a caption with words
+// that reads the same in both must be a line of the file (kept the same on
+// purpose) or a name.
+#include "actions/ActionCatalogue.h"
+#include "model/Lang.h"
+#include "model/Model.h"
+#include "model/PageRegistry.h"
+#include "platform/core/Ansi.h"
+#include "shell/NavTree.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The C++ literal body as text: the escapes a caption can use.
+QString unescape(const QString &body) {
+  QString out;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    QChar c = body[i];
+    if (c != u'\\' || i + 1 == body.size()) {
+      out += c;
+      continue;
+    }
+    const QChar e = body[++i];
+    switch (e.unicode()) {
+    case 'n': out += u'\n'; break;
+    case 'r': out += u'\r'; break;
+    case 't': out += u'\t'; break;
+    case 'x': {
+      qsizetype j = i + 1;
+      while (j < body.size() && j < i + 3 && isxdigit(body[j].toLatin1()))
+        ++j;
+      out += QChar(body.mid(i + 1, j - i - 1).toUShort(nullptr, 16));
+      i = j - 1;
+      break;
+    }
+    default: out += e;
+    }
+  }
+  return out;
+}
+
+// Source text -> where it was met ("file:line" or "page Name").
+using Texts = std::map<QString, QString>;
+
+// Literals handed straight to the language service in the program's sources.
+Texts literalTexts(const QString &root) {
+  static const QRegularExpression call(QStringLiteral(
+      R"re((?:(?<![\w.:])T|\bTranslate)\(\s*(?:(?:QStringLiteral|QLatin1String|QLatin1StringView|)re"
+      R"re(QString::fromUtf8|QString::fromLatin1|u)\(\s*)?((?:"(?:[^"\\\n]|\\.)*"\s*)+))re"));
+  static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+  Texts texts;
+  for (const char *dir : {"model", "link", "shell", "actions", "channels", "service", "blinkor", "platform"}) {
+    QDirIterator it(root + u'/' + QLatin1String(dir), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      QString code = QString::fromUtf8(readAll(path));
+      // Comments may quote calls; blank them out line by line, keeping positions.
+      static const QRegularExpression comment(QStringLiteral(R"((?m)^\s*//.*$)"));
+      code.replace(comment, QString());
+      for (auto m = call.globalMatch(code); m.hasNext();) {
+        const auto match = m.next();
+        QString text;
+        for (auto p = piece.globalMatch(match.captured(1)); p.hasNext();)
+          text += unescape(p.next().captured(1));
+        const int line = int(code.left(match.capturedStart()).count(u'\n')) + 1;
+        texts.emplace(text, QDir(root).relativeFilePath(path) + u':' + QString::number(line));
+      }
+    }
+  }
+  return texts;
+}
+
+// What the service can hold: one group of one line (see Lang::Translate).
+bool storable(const QString &text) {
+  static const QRegularExpression bad(QStringLiteral("[\\r\\n{}]"));
+  return !text.isEmpty() && !text.contains(bad);
+}
+
+// The captions a window shows (labels, buttons, frames, fixed list entries,
+// its title), keyed by the control that shows them.
+std::map<QString, QString> captions(QWidget *window) {
+  std::map<QString, QString> out;
+  auto put = [&](QObject *o, const QString &part, const QString &text) {
+    const QString key = QString::number(quintptr(o), 16) + u'/' + part;
+    out[key] = text;
+  };
+  put(window, QStringLiteral("title"), window->windowTitle());
+  for (QWidget *c : window->findChildren<QWidget *>()) {
+    if (auto *l = qobject_cast<QLabel *>(c))
+      put(c, QStringLiteral("text"), l->text());
+    else if (auto *b = qobject_cast<QAbstractButton *>(c))
+      put(c, QStringLiteral("text"), b->text());
+    else if (auto *g = qobject_cast<QGroupBox *>(c))
+      put(c, QStringLiteral("title"), g->title());
+    else if (auto *cb = qobject_cast<QComboBox *>(c); cb && !cb->isEditable())
+      for (int i = 0; i < cb->count(); ++i)
+        put(c, QString::number(i), cb->itemText(i));
+  }
+  return out;
+}
+
+// Names and symbols that read the same in every language.
+bool keptAsIs(const QString &text, const QString &productName) {
+  static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+  static const QStringList names = {"Orange", "Movistar", "Vodafone", "Brannoc", "TRUE", "COM"};
+  QString rest = text;
+  rest.remove(productName);
+  for (const QString &n : names)
+    rest.remove(n);
+  return !rest.contains(word);
+}
+
+class LangTable : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    previous = QDir::currentPath();
+    // The joined file sits in the build folder, above the test programs.
+    build = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(".."));
+    shipped = readAll(build + QStringLiteral("/Lang.txt"));
+    ASSERT_FALSE(shipped.isEmpty()) << "the build has no Lang.txt";
+    resetAppState();
+    resetLang();
+    setEditionValues(build);
+    QDir::setCurrent(dir.path());
+    QFile f(QStringLiteral("Lang.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(shipped);
+    f.close();
+    ASSERT_TRUE(lang().Init());
+    lang().LangSel = 2;
+  }
+  void TearDown() override {
+    PageRegistry::instance().destroyAll();
+    resetLang();
+    resetAppState();
+    QDir::setCurrent(previous);
+  }
+
+  // The texts the service appended since the last call: those the shipped
+  // file lacks.
+  QStringList appended() {
+    QStringList out;
+    for (; seen < lang().lineCount(); ++seen)
+      out << lang().GetString(1, qint16(seen));
+    return out;
+  }
+
+  QTemporaryDir dir;
+  QString previous, build;
+  QByteArray shipped;
+  int seen = 0;
+};
+
+TEST_F(LangTable, EveryShippedLineHasItsEnglishText) {
+  QStringList untranslated;
+  for (int n = 0; n < lang().lineCount(); ++n)
+    if (lang().GetString(2, qint16(n)).isEmpty())
+      untranslated << lang().GetString(1, qint16(n));
+  EXPECT_TRUE(untranslated.isEmpty()) << "no English text for: " << untranslated.join(" | ").toStdString();
+}
+
+TEST_F(LangTable, EveryTextTheWindowsAskForIsShipped) {
+  seen = lang().lineCount();
+  Texts missing;
+  auto record = [&](const QString &where) {
+    for (const QString &t : appended())
+      missing.emplace(t, where);
+  };
+
+  PageRegistry &reg = PageRegistry::instance();
+  const QStringList names = PageRegistry::registeredNames();
+  ASSERT_FALSE(names.isEmpty());
+  for (const QString &name : names) {
+    PageWindow *w = reg.window(name);
+    ASSERT_NE(w, nullptr) << name.toStdString();
+    if (auto *p = dynamic_cast<ConfigPageInterface *>(w)) {
+      p->Clear();
+      p->ChangeIndex(0);
+    }
+    w->showPage();
+    w->LoadText();
+    w->hidePage();
+    record(QStringLiteral("page ") + name);
+  }
+
+  QTreeWidget tree;
+  buildNavTree(&tree);
+  record(QStringLiteral("navigation tree"));
+  ActionCatalogue::texts();
+  record(QStringLiteral("action catalogue"));
+  ActEdit editor;
+  editor.LoadText();
+  record(QStringLiteral("action editor"));
+
+  QStringList lines;
+  for (const auto &[text, where] : missing)
+    lines << where + QStringLiteral(": \"") + text + u'"';
+  EXPECT_TRUE(missing.empty()) << "texts without a line in the shipped Lang.txt:\n"
+                               << lines.join(u'\n').toStdString();
+}
+
+TEST_F(LangTable, NoCaptionStaysInSpanish) {
+  QStringList same;
+  PageRegistry &reg = PageRegistry::instance();
+  for (const QString &name : PageRegistry::registeredNames()) {
+    PageWindow *w = reg.window(name);
+    ASSERT_NE(w, nullptr) << name.toStdString();
+    auto *widget = qobject_cast<QWidget *>(w->object());
+    if (!widget)
+      continue;
+    if (auto *p = dynamic_cast<ConfigPageInterface *>(w))
+      p->Clear();
+    lang().LangSel = 1;
+    w->showPage();
+    w->LoadText();
+    const auto spanish = captions(widget);
+    lang().LangSel = 2;
+    w->LoadText();
+    const auto english = captions(widget);
+    w->hidePage();
+    for (const auto &[key, text] : spanish) {
+      const auto it = english.find(key);
+      if (it == english.end() || it->second != text || keptAsIs(text, app().ProductName))
+        continue;
+      // The same on purpose: the file says so.
+      const int before = lang().lineCount();
+      const bool declared = lang().Translate(text) == text && lang().lineCount() == before;
+      if (!declared)
+        same << name + QStringLiteral(": \"") + text + u'"';
+    }
+  }
+  same.removeDuplicates();
+  EXPECT_TRUE(same.isEmpty()) << "captions shown in Spanish in English:\n" << same.join(u'\n').toStdString();
+}
+
+TEST_F(LangTable, EveryLiteralPassedToTheServiceIsShipped) {
+  const Texts texts = literalTexts(QStringLiteral(OSTREL_SOURCE_DIR));
+  ASSERT_GT(texts.size(), 100u) << "the source scan found almost nothing";
+  QStringList lines;
+  for (const auto &[text, where] : texts) {
+    if (!storable(text))
+      continue;
+    const int before = lang().lineCount();
+    lang().Translate(text);
+    if (lang().lineCount() != before)
+      lines << where + QStringLiteral(": \"") + text + u'"';
+  }
+  EXPECT_TRUE(lines.isEmpty()) << "texts without a line in the shipped Lang.txt:\n"
+                               << lines.join(u'\n').toStdString();
+}
+
+} // namespace
