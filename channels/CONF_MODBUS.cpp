@@ -98,6 +98,7 @@ void CONF_MODBUS::doLoadText() {
   MasterOpt->setText(T(QStringLiteral("Maestro")));
   SlaveOpt->setText(T(QStringLiteral("Esclavo")));
   LabelAddress->setText(QStringLiteral("Slave Address:"));
+  keepCaption(LabelAddress);
   // The product name stands between the two translated halves.
   WarningText->setText(T(QStringLiteral("La version de firmware del")) + QLatin1Char(' ') + app().ProductName +
                        QLatin1Char(' ') + T(QStringLiteral("no soporta el modo esclavo en MODBUS.")));

@@ -64,6 +64,8 @@ void Pavetra::buildUi() {
   LabelHz = named<QLabel>(FrameOff, "LabelHz");
   LabelSec->setText(QStringLiteral("Sec"));
   LabelHz->setText(QStringLiteral("Hz"));
+  keepCaption(LabelSec);
+  keepCaption(LabelHz);
   for (QLabel *l : {LabelOff, LabelFreq})
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   off->addWidget(LabelOff, 0, 0);

@@ -24,6 +24,11 @@ inline QLabel *pageTitle(QWidget *parent, qreal scale) {
   return title;
 }
 
+// Marks a caption that stays the same in every language on purpose (a unit,
+// a symbol, a text already in the unit's English vocabulary), so the
+// language-table test does not take it for a caption left untranslated.
+inline void keepCaption(QWidget *w) { w->setProperty("ostrelKeepCaption", true); }
+
 // A page's periodic timer, named and running from now on; `tick` is called on
 // every timeout.
 template <class Fn> QTimer *startPageTimer(QObject *page, const char *name, int intervalMs, Fn tick) {

@@ -116,6 +116,8 @@ std::map<QString, QString> captions(QWidget *window) {
   };
   put(window, QStringLiteral("title"), window->windowTitle());
   for (QWidget *c : window->findChildren<QWidget *>()) {
+    if (c->property("ostrelKeepCaption").toBool())
+      continue;
     if (auto *l = qobject_cast<QLabel *>(c))
       put(c, QStringLiteral("text"), l->text());
     else if (auto *b = qobject_cast<QAbstractButton *>(c))
@@ -129,10 +131,12 @@ std::map<QString, QString> captions(QWidget *window) {
   return out;
 }
 
-// Names and symbols that read the same in every language.
+// Names and symbols read the same in every language: the product's and the
+// operators' names, and words in capitals (tags, keywords such as TRUE).
+// Other captions kept on purpose are marked with keepCaption (PageForm.h).
 bool keptAsIs(const QString &text, const QString &productName) {
-  static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
-  static const QStringList names = {"Orange", "Movistar", "Vodafone", "Brannoc", "TRUE", "COM"};
+  static const QRegularExpression word(QStringLiteral("\\p{L}*\\p{Ll}\\p{L}*"));
+  static const QStringList names = {"Orange", "Movistar", "Vodafone", "Brannoc"};
   QString rest = text;
   rest.remove(productName);
   for (const QString &n : names)
