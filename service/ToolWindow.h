@@ -24,7 +24,7 @@ public:
   void ensureUi();
   bool uiBuilt() const { return built_; }
   // Sets the captions again (nothing until the controls are built).
-  void LoadText();
+  void LoadText() override;
 
   // The tool's `Active` flag.
   bool isActive() const { return active_; }
