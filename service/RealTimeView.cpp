@@ -112,6 +112,11 @@ void RealTimeView::valueRow(QGridLayout *grid, int row, int column, QLabel *name
     if (unit)
       unit->setMinimumWidth(ch * 5);
   }
+  // The name and unit beside a live value are the unit's own (or fixed
+  // tags); their design texts are placeholders in no language.
+  for (QLabel *l : {name, unit})
+    if (l)
+      keepCaption(l);
   if (name) {
     name->setBuddy(value);
     grid->addWidget(name, row, column);

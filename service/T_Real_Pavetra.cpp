@@ -90,6 +90,8 @@ void T_Real_Pavetra::doLoadText() {
   Frame1->setTitle(T(QStringLiteral("Entradas analogicas")));
   Frame2->setTitle(T(QStringLiteral("Entradas/ Salidas digitales")));
   Frame4->setTitle(T(QStringLiteral("Flags")));
+  math_.FrameCMat->setTitle(T(QStringLiteral("Canales matematicos")));
+  math_.FrameRMat->setTitle(T(QStringLiteral("Registros matematicos")));
   static const char *const names[Analogs] = {"Canal 0 (15VCC):", "Canal 1 (150mVCC):", "Canal 2 (100VCA):",
                                              "Canal 3 (100VCC):"};
   static const char *const units[Analogs] = {"V", "mV", "V", "V"};
