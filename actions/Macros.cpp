@@ -2,6 +2,7 @@
 
 #include "model/Dialogs.h"
 #include "model/Ini.h"
+#include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "model/Model.h"
 #include "model/Shared.h"
@@ -19,6 +20,7 @@
 #include <limits>
 
 OSTREL_REGISTER_PAGE("Macros", Macros)
+OSTREL_FIELD_CAPTIONS("Macros", {"MacroLines", "Macro / Equacion:"})
 
 namespace {
 constexpr int LastMacroStep = 39;    // the number moves on after a macro up to here

@@ -2,6 +2,7 @@
 
 #include "link/Comms.h"
 #include "model/Dialogs.h"
+#include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "model/Shared.h"
 
@@ -9,6 +10,13 @@
 #include <algorithm>
 
 namespace {
+
+// A page as the upload names it: its registry name, under which it declares
+// its field captions, and its caption in the navigation tree.
+struct PageRef {
+  const char *key;
+  const char *tree;
+};
 
 QStringList &notices() {
   static QStringList n;
@@ -82,9 +90,10 @@ private:
 
   // A stored text as it goes into a line; the first one that would break the
   // line is remembered (the upload then sends nothing).
-  const QString &text(const QString &v, const char *page, int channel, const QString &field) {
+  const QString &text(const QString &v, const PageRef &page, int channel, const char *field, int slot = -1) {
     if (!plan_.badText && FindLineBreaker(v) >= 0)
-      plan_.badText = UploadTextFault{T(QLatin1String(page)), channel, field};
+      plan_.badText = UploadTextFault{QLatin1String(page.key), QLatin1String(page.tree), channel, slot,
+                                      QLatin1String(field)};
     return v;
   }
 
@@ -92,11 +101,11 @@ private:
 
   void identity() {
     const GeneralConfRec &g = m_.GeneralConf;
-    const char *p = "General";
-    line(QLatin1String("ID=") + text(g.Nombre, p, -1, QStringLiteral("Nombre")));
-    line(QLatin1String("CSM=") + text(g.CSM, p, -1, QStringLiteral("CSM")));
-    line(QLatin1String("PTLF=") + text(g.PTLF, p, -1, QStringLiteral("PTLF")));
-    line(QLatin1String("REST=") + text(g.Restore, p, -1, QStringLiteral("Restore")));
+    const PageRef p{"General", "General"};
+    line(QLatin1String("ID=") + text(g.Nombre, p, -1, "Nombre"));
+    line(QLatin1String("CSM=") + text(g.CSM, p, -1, "CSM"));
+    line(QLatin1String("PTLF=") + text(g.PTLF, p, -1, "PTLF"));
+    line(QLatin1String("REST=") + text(g.Restore, p, -1, "Restore"));
   }
 
   void retry() {
@@ -111,7 +120,7 @@ private:
     for (int i = 0; i < PhoneUsed; ++i) {
       if (p.Number[i].isEmpty())
         continue;
-      QString s = QLatin1String("+TLF=") + text(p.Number[i], "General", i, QStringLiteral("Number")) +
+      QString s = QLatin1String("+TLF=") + text(p.Number[i], PageRef{"General", "General"}, i, "Number") +
                   QLatin1String(",Prio=") + Plain(p.Prio[i]) + QLatin1String(",PRV") + Plain(p.Prv[i]);
       if (has(FeatExtPhoneMask)) {
         if (p.MaskMode[i] > 0) {
@@ -209,14 +218,15 @@ private:
   // ---- Alarm line shared by the channel blocks ----
 
   template <int N>
-  void alarmLine(const char *key, int i, const AlarmFields<N> &r, int s, Thresholds thr, ActParts acts, const char *page) {
+  void alarmLine(const char *key, int i, const AlarmFields<N> &r, int s, Thresholds thr, ActParts acts,
+                 const PageRef &page) {
     const QString idx = QLatin1String(",INDEX=") + StrNum(s);
     if (!r.Habil[s]) {
       line(QLatin1Char('-') + QLatin1String(key) + Plain(i) + idx);
       return;
     }
     QString l = QLatin1Char('+') + QLatin1String(key) + Plain(i) + QLatin1Char('=') +
-                text(r.Texto[s], page, i, QStringLiteral("Texto (Configuracion %1)").arg(s)) + idx;
+                text(r.Texto[s], page, i, "Texto", s) + idx;
     switch (thr) {
     case Thresholds::Digital:
       l += QLatin1String(",PC=") + StrNum(r.Persist[s]) + QLatin1String(",PO=") + StrNum(r.Rearm[s]);
@@ -261,7 +271,7 @@ private:
 
   template <int N>
   void alarms(const char *key, int i, const AlarmFields<N> &r, int slotCount, Thresholds thr, ActParts acts,
-              const char *page) {
+              const PageRef &page) {
     for (int s = 0; s < slotCount; ++s)
       alarmLine(key, i, r, s, thr, acts, page);
   }
@@ -269,10 +279,10 @@ private:
   // ---- Channel blocks ----
 
   void digital() {
-    const char *p = "E.Digitales";
+    const PageRef p{"E_Digital", "E.Digitales"};
     for (int i = 0; i < bound(c_.Digital, DigitalUsed); ++i) {
       const DigitalInput &d = m_.DigitalInputs[i];
-      QString l = QLatin1String("DINAME") + Plain(i) + QLatin1Char('=') + text(d.Nombre, p, i, QStringLiteral("Nombre"));
+      QString l = QLatin1String("DINAME") + Plain(i) + QLatin1Char('=') + text(d.Nombre, p, i, "Nombre");
       if (has(FeatDigitalNC) && d.NC)
         l += QLatin1String(",NC");
       line(l);
@@ -281,7 +291,7 @@ private:
   }
 
   void analog() {
-    const char *p = "E.Analogicas";
+    const PageRef p{"E_Analog", "E.Analogicas"};
     for (int i = 0; i < bound(c_.Analog, AnalogUsed); ++i) {
       const AnalogInput &a = m_.AnalogInputs[i];
       if (a.Interfaz != IfOff) {
@@ -293,8 +303,8 @@ private:
         case IfPressure: word = QStringLiteral(",PRESSURE"); break;
         default: break;
         }
-        line(QLatin1String("AICONF") + Plain(i) + QLatin1Char('=') + text(a.Nombre, p, i, QStringLiteral("Nombre")) +
-             QLatin1String(",UNIT=") + text(a.Unidad, p, i, QStringLiteral("Unidad")) + word +
+        line(QLatin1String("AICONF") + Plain(i) + QLatin1Char('=') + text(a.Nombre, p, i, "Nombre") +
+             QLatin1String(",UNIT=") + text(a.Unidad, p, i, "Unidad") + word +
              QLatin1String(",BSVAL=") + StrNum(a.IE) + QLatin1String(",FSVAL=") + StrNum(a.FE) +
              QLatin1String(",BSUNIT=") + StrNum(a.EqIE) + QLatin1String(",FSUNIT=") + StrNum(a.EqFE) +
              QLatin1String(",GROUP=") + StrNum(int(a.Grupo)));
@@ -307,11 +317,11 @@ private:
   }
 
   void flow() {
-    const char *p = "Caudalimetros";
+    const PageRef p{"Caudal", "Caudalimetros"};
     for (int i = 0; i < bound(c_.Flow, FlowUsed); ++i) {
       const FlowMeter &f = m_.FlowMeters[i];
-      line(QLatin1String("FLOWCONF") + Plain(i) + QLatin1Char('=') + text(f.Nombre, p, i, QStringLiteral("Nombre")) +
-           QLatin1String(",UNIT=") + text(f.Unidad, p, i, QStringLiteral("Unidad")) +
+      line(QLatin1String("FLOWCONF") + Plain(i) + QLatin1Char('=') + text(f.Nombre, p, i, "Nombre") +
+           QLatin1String(",UNIT=") + text(f.Unidad, p, i, "Unidad") +
            (f.Interfaz == IfOff ? QStringLiteral(",TB=0") : QLatin1String(",TB=") + StrNum(int(f.TimeBase))) +
            QLatin1String(",RATIO=") + SingleToStr(f.Ratio));
       alarms("ALMFLOW", i, f, SlotsUsed4, Thresholds::RangePersist, ActParts::Triple, p);
@@ -329,11 +339,11 @@ private:
 
   void flags() {
     for (int i = 0; i < FlagUsed; ++i)
-      alarmLine("ALMF", i, m_.FlagAlarms[i], 0, Thresholds::None, ActParts::Pair, "Flags");
+      alarmLine("ALMF", i, m_.FlagAlarms[i], 0, Thresholds::None, ActParts::Pair, PageRef{"Flags", "Flags"});
   }
 
   void modbus() {
-    const char *p = "MODBUS";
+    const PageRef p{"E_MODBUS", "MODBUS"};
     line(QLatin1String("BAUD=") + StrNum(m_.ModbusBaud));
     if (has(FeatModbusSlave)) {
       line(m_.ModbusMaster ? QStringLiteral("MBSLAVE=0") : QStringLiteral("MBSLAVE=1"));
@@ -345,8 +355,8 @@ private:
         line(QLatin1String("DISMB") + Plain(i));
       } else {
         QString l = QLatin1String("MBCONF") + Plain(i) + QLatin1Char('=') +
-                    text(c.Nombre, p, i, QStringLiteral("Nombre")) + QLatin1String(",UNIT=") +
-                    text(c.Unidad, p, i, QStringLiteral("Unidad")) + QLatin1String(",SLAVE=") +
+                    text(c.Nombre, p, i, "Nombre") + QLatin1String(",UNIT=") +
+                    text(c.Unidad, p, i, "Unidad") + QLatin1String(",SLAVE=") +
                     StrNum(int(c.Slave)) + QLatin1String(",REGADD=") + StrNum(c.RegAdd);
         if (has(FeatModbusSize)) {
           if (c.Type == 1)
@@ -369,15 +379,15 @@ private:
   }
 
   void oneWire() {
-    const char *p = "Sondas";
+    const PageRef p{"E_OneWire", "Sondas"};
     for (int i = 0; i < bound(c_.OneWire, OneWireUsed); ++i) {
       const OneWireProbe &o = m_.OneWireProbes[i];
       if (o.Interfaz != IfOff) {
         QString l = QLatin1String("ONEWCONF") + Plain(i) + QLatin1Char('=') +
-                    text(o.Nombre, p, i, QStringLiteral("Nombre")) + QLatin1String(",UNIT=") +
-                    text(o.Unidad, p, i, QStringLiteral("Unidad")) + QLatin1String(",ONEWADD=") +
-                    text(o.Address1, p, i, QStringLiteral("Address1")) + QLatin1Char('.') +
-                    text(o.Address2, p, i, QStringLiteral("Address2"));
+                    text(o.Nombre, p, i, "Nombre") + QLatin1String(",UNIT=") +
+                    text(o.Unidad, p, i, "Unidad") + QLatin1String(",ONEWADD=") +
+                    text(o.Address1, p, i, "Address1") + QLatin1Char('.') +
+                    text(o.Address2, p, i, "Address2");
         if (o.Interfaz == IfTemperature)
           l += QLatin1String(",1WTEMP");
         else if (o.Interfaz == IfHumidity)
@@ -391,13 +401,13 @@ private:
   }
 
   void math() {
-    const char *p = "C.Matematicos";
+    const PageRef p{"E_Math", "C.Matematicos"};
     for (int i = 0; i < MathUsed; ++i) {
       const MathChannel &c = m_.MathChannels[i];
       if (c.Interfaz != IfOff)
-        line(QLatin1String("MCCONF") + Plain(i) + QLatin1Char('=') + text(c.Nombre, p, i, QStringLiteral("Nombre")) +
-             QLatin1String(",UNIT=") + text(c.Unidad, p, i, QStringLiteral("Unidad")) + QLatin1String(",EQ=") +
-             text(c.Ecuacion, p, i, QStringLiteral("Ecuacion")));
+        line(QLatin1String("MCCONF") + Plain(i) + QLatin1Char('=') + text(c.Nombre, p, i, "Nombre") +
+             QLatin1String(",UNIT=") + text(c.Unidad, p, i, "Unidad") + QLatin1String(",EQ=") +
+             text(c.Ecuacion, p, i, "Ecuacion"));
       else
         line(QLatin1String("DISMC") + Plain(i));
       alarmLine("ALMM", i, c, 0, Thresholds::RangePersist, ActParts::Triple, p);
@@ -405,12 +415,12 @@ private:
   }
 
   void aux() {
-    const char *p = "E.Auxiliares";
+    const PageRef p{"E_Aux", "E.Auxiliares"};
     for (int i = 0; i < bound(c_.Aux, AuxUsed); ++i) {
       const AuxInput &a = m_.AuxInputs[i];
       if (a.Interfaz != IfOff)
-        line(QLatin1String("AUXCONF") + Plain(i) + QLatin1Char('=') + text(a.Nombre, p, i, QStringLiteral("Nombre")) +
-             QLatin1String(",UNIT=") + text(a.Unidad, p, i, QStringLiteral("Unidad")) + QLatin1String(",BSVAL=") +
+        line(QLatin1String("AUXCONF") + Plain(i) + QLatin1Char('=') + text(a.Nombre, p, i, "Nombre") +
+             QLatin1String(",UNIT=") + text(a.Unidad, p, i, "Unidad") + QLatin1String(",BSVAL=") +
              StrNum(a.IE) + QLatin1String(",FSVAL=") + StrNum(a.FE) + QLatin1String(",BSUNIT=") + StrNum(a.EqIE) +
              QLatin1String(",FSUNIT=") + StrNum(a.EqFE));
       else
@@ -433,7 +443,8 @@ private:
       for (QChar c : l)
         control = control || c.unicode() < 32 || c.unicode() == 127;
       if (control && !plan_.badText)
-        plan_.badText = UploadTextFault{T(QStringLiteral("Macros")), i, QStringLiteral("MacroLines")};
+        plan_.badText = UploadTextFault{QStringLiteral("Macros"), QStringLiteral("Macros"), i, -1,
+                                        QStringLiteral("MacroLines")};
       line(l);
     }
     int unsent = 0;
@@ -445,15 +456,15 @@ private:
 
   void gprs() {
     const GprsConfRec &g = m_.GprsConf;
-    const char *p = "GPRS";
-    line(QLatin1String("APNSERVER=") + text(g.ApnServer, p, -1, QStringLiteral("ApnServer")));
-    line(QLatin1String("APNPASS=") + text(g.ApnPass, p, -1, QStringLiteral("ApnPass")));
-    line(QLatin1String("APNUSER=") + text(g.ApnUser, p, -1, QStringLiteral("ApnUser")));
+    const PageRef p{"GPRS", "GPRS"};
+    line(QLatin1String("APNSERVER=") + text(g.ApnServer, p, -1, "ApnServer"));
+    line(QLatin1String("APNPASS=") + text(g.ApnPass, p, -1, "ApnPass"));
+    line(QLatin1String("APNUSER=") + text(g.ApnUser, p, -1, "ApnUser"));
     line(QLatin1String("APNRETRIES=") + StrNum(int(g.ApnRetries)));
     line(QLatin1String("APNRETRYTIME=") + StrNum(int(g.ApnRetime)));
     line(QLatin1String("APNTIMEOUT=") + StrNum(int(g.ApnTimeout)));
     line(g.AlwaysCon ? QStringLiteral("APNALCON=1") : QStringLiteral("APNALCON=0"));
-    line(QLatin1String("SERVERIP=") + text(g.ServerIP, p, -1, QStringLiteral("ServerIP")));
+    line(QLatin1String("SERVERIP=") + text(g.ServerIP, p, -1, "ServerIP"));
     line(QLatin1String("SERVERPORT=") + StrNum(g.ServerPort));
     line(QLatin1String("SERVERTIMEOUT=") + StrNum(int(g.ServerTimeout)));
     line(g.Enabled ? QStringLiteral("GPRSEN") : QStringLiteral("GPRSDIS"));
@@ -461,11 +472,11 @@ private:
 
   void ftp() {
     const GprsConfRec &g = m_.GprsConf;
-    const char *p = "GPRS";
-    line(QLatin1String("FTPIP=") + text(g.FtpIP, p, -1, QStringLiteral("FtpIP")));
-    line(QLatin1String("FTPPATH=") + text(g.FtpPath, p, -1, QStringLiteral("FtpPath")));
-    line(QLatin1String("FTPUSER=") + text(g.FtpUser, p, -1, QStringLiteral("FtpUser")));
-    line(QLatin1String("FTPPASS=") + text(g.FtpPass, p, -1, QStringLiteral("FtpPass")));
+    const PageRef p{"GPRS", "GPRS"};
+    line(QLatin1String("FTPIP=") + text(g.FtpIP, p, -1, "FtpIP"));
+    line(QLatin1String("FTPPATH=") + text(g.FtpPath, p, -1, "FtpPath"));
+    line(QLatin1String("FTPUSER=") + text(g.FtpUser, p, -1, "FtpUser"));
+    line(QLatin1String("FTPPASS=") + text(g.FtpPass, p, -1, "FtpPass"));
     line(QLatin1String("FTPRETRIES=") + StrNum(int(g.FtpRetries)));
     line(QLatin1String("FTPRETRYTIME=") + StrNum(int(g.FtpRetime)));
   }
@@ -489,10 +500,12 @@ UploadPlan BuildConfLines(const AppState &m, qint32 features, const EditionCount
 }
 
 QString UploadTextFaultMessage(const UploadTextFault &f) {
-  QString where = f.page;
+  QString where = T(f.page);
   if (f.channel >= 0)
     where += QLatin1String(", ") + QString::number(f.channel);
-  where += QLatin1String(", ") + f.field;
+  if (f.slot >= 0)
+    where += QLatin1String(", ") + T(QStringLiteral("Configuracion %1").arg(f.slot));
+  where += QLatin1String(", ") + fieldCaptionText(f.pageKey, f.field);
   return T("No se envio la configuracion: un texto contiene una coma o un caracter de control.") +
          QLatin1Char('\n') + where;
 }

@@ -31,9 +31,11 @@ struct EditionCounts {
 
 // Where a text that cannot travel in a line sits.
 struct UploadTextFault {
-  QString page;     // the page's caption
+  QString pageKey;  // registry name of the page that edits it (model/FieldCaptions.h)
+  QString page;     // the page's caption in the navigation tree (source text)
   int channel = -1; // record (channel, telephone, macro entry); -1: none
-  QString field;
+  int slot = -1;    // alarm configuration; -1: none
+  QString field;    // the model member
 };
 
 struct UploadPlan {
@@ -44,7 +46,8 @@ struct UploadPlan {
 
 UploadPlan BuildConfLines(const AppState &m, qint32 features, const EditionCounts &counts);
 
-// The message shown when a text stops the upload.
+// The message shown when a text stops the upload: the page, the record and
+// alarm configuration where there are several, and the field's caption.
 QString UploadTextFaultMessage(const UploadTextFault &fault);
 
 // Notices of the last upload that was sent (empty when it had none or failed).

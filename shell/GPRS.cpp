@@ -1,6 +1,7 @@
 #include "shell/GPRS.h"
 
 #include "model/Ini.h"
+#include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "model/Model.h"
 #include "model/Shared.h"
@@ -18,6 +19,10 @@
 #include <QVBoxLayout>
 
 OSTREL_REGISTER_PAGE("GPRS", GPRS)
+OSTREL_FIELD_CAPTIONS("GPRS", {"ApnServer", "APN Server:"}, {"ApnPass", "APN Password:"},
+                      {"ApnUser", "APN User Name:"}, {"ServerIP", "Direccion IP del servidor:", "Parametros GPRS"},
+                      {"FtpIP", "Direccion IP del servidor:", "Parametros FTP"}, {"FtpPath", "Ruta:"},
+                      {"FtpUser", "Usuario:"}, {"FtpPass", "Contraseña:"})
 
 namespace {
 const QString kSection = QStringLiteral("GPRS");

@@ -4,6 +4,7 @@
 #include "link/ConfUpload.h"
 #include "model/Dialogs.h"
 #include "model/Ini.h"
+#include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "model/Model.h"
 #include "model/Shared.h"
@@ -36,6 +37,9 @@
 #include <cstdlib>
 
 OSTREL_REGISTER_PAGE("General", General)
+OSTREL_FIELD_CAPTIONS("General", {"Nombre", "Nombre del equipo"}, {"CSM", "Centro servicio SMS"},
+                      {"PTLF", "Numero propio"}, {"Restore", "Texto restauracion"},
+                      {"Number", "Lista telefonos autorizados"})
 
 using namespace phone_entry;
 

@@ -340,7 +340,7 @@ TEST(ConfBuild, ATextThatWouldBreakALineIsFoundWhereItIs) {
          m.FlowMeters[3].Habil[2] = true;
          m.FlowMeters[3].Texto[2] = "hi,lo";
        },
-       true, 3, "Texto (Configuracion 2)"},
+       true, 3, "Texto"},
       {"alarm text of a disabled slot", 0, [](AppState &m) { m.FlowMeters[3].Texto[2] = "hi,lo"; }, false, 0, {}},
       {"1-Wire address", 0,
        [](AppState &m) {
@@ -375,6 +375,8 @@ TEST(ConfBuild, ATextThatWouldBreakALineIsFoundWhereItIs) {
       continue;
     EXPECT_EQ(plan.badText->channel, c.channel) << c.name;
     EXPECT_EQ(plan.badText->field, c.field) << c.name;
+    EXPECT_EQ(plan.badText->slot, c.field == "Texto" ? 2 : -1) << c.name;
+    // Without the pages, no caption is declared: the member names the field.
     const QString msg = UploadTextFaultMessage(*plan.badText);
     EXPECT_TRUE(msg.contains(plan.badText->page) && msg.contains(c.field)) << msg.toStdString();
   }

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -378,6 +379,27 @@ TEST_F(GeneralDeviceTest, LeavingTheVoicePageDuringAListReadKeepsTheReadList) {
   EXPECT_EQ(app().AutVozList[0], "600111");
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->item(1)->text(), "600222");
+}
+
+// A control character in the unit name, read from a file, stops the upload
+// before anything is sent; the message names the page and the field as the
+// user sees them.
+TEST_F(GeneralDeviceTest, BadTextFromAFileNamesThePageAndFieldCaption) {
+  app().ConfFile = dir.filePath("bad.vdk");
+  QFile f(app().ConfFile);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[General]\r\nVERSION=PELLIK_OSTREL\r\nNOMBRE=Pozo\x01 7\r\n");
+  f.close();
+  ASSERT_TRUE(page->RestoreConf());
+  ASSERT_EQ(app().GeneralConf.Nombre, QString("Pozo\x01 7"));
+  connectUnit();
+  sim->clearRecords();
+  scripted().expectMessage("\nGeneral, Nombre del equipo");
+  click("Escribir");
+  page->TimerComms_Timer();
+  EXPECT_TRUE(scripted().allConsumed());
+  EXPECT_EQ(sim->countFrames("46"), 0);
+  EXPECT_TRUE(sim->uploadSet().empty());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 // that reads the same in both must be a line of the file (kept the same on
 // purpose) or a name.
 #include "actions/ActionCatalogue.h"
+#include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
@@ -75,22 +76,34 @@ using Texts = std::map<QString, QString>;
 // Literals handed straight to the language service in the program's sources.
 Texts literalTexts(const QString &root) {
   static const QRegularExpression call(QStringLiteral(
-      R"re((?:(?<![\w.:])T|\bTranslate)\(\s*(?:(?:QStringLiteral|QLatin1String|QLatin1StringView|)re"
+      R"re((?:(?<![\w.:])T|\bTranslate)\(\s*(?:(QStringLiteral|QLatin1String|QLatin1StringView|)re"
       R"re(QString::fromUtf8|QString::fromLatin1|u)\(\s*)?((?:"(?:[^"\\\n]|\\.)*"\s*)+))re"));
   static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+  // Comments may quote calls; they are blanked out, keeping the line count.
+  static const QRegularExpression comment(QStringLiteral(R"re((?m)^[ \t]*//[^\n]*)re"));
   Texts texts;
   for (const char *dir : {"model", "link", "shell", "actions", "channels", "service", "blinkor", "platform"}) {
     QDirIterator it(root + u'/' + QLatin1String(dir), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = it.next();
       QString code = QString::fromUtf8(readAll(path));
-      // Comments may quote calls; blank them out line by line, keeping positions.
-      static const QRegularExpression comment(QStringLiteral(R"((?m)^\s*//.*$)"));
       code.replace(comment, QString());
       for (auto m = call.globalMatch(code); m.hasNext();) {
         const auto match = m.next();
+        // Only a literal that is the whole argument: T("x %1").arg(n) is
+        // looked up as given, T(QStringLiteral("x %1").arg(n)) is not.
+        qsizetype at = match.capturedEnd();
+        auto skipBlanks = [&] {
+          while (at < code.size() && code[at].isSpace())
+            ++at;
+        };
+        skipBlanks();
+        if (match.hasCaptured(1) && at < code.size() && code[at] == u')')
+          ++at, skipBlanks();
+        if (at >= code.size() || code[at] != u')')
+          continue;
         QString text;
-        for (auto p = piece.globalMatch(match.captured(1)); p.hasNext();)
+        for (auto p = piece.globalMatch(match.captured(2)); p.hasNext();)
           text += unescape(p.next().captured(1));
         const int line = int(code.left(match.capturedStart()).count(u'\n')) + 1;
         texts.emplace(text, QDir(root).relativeFilePath(path) + u':' + QString::number(line));
@@ -266,6 +279,38 @@ TEST_F(LangTable, NoCaptionStaysInSpanish) {
   }
   same.removeDuplicates();
   EXPECT_TRUE(same.isEmpty()) << "captions shown in Spanish in English:\n" << same.join(u'\n').toStdString();
+}
+
+// The field captions that messages use (model/FieldCaptions.h) are captions
+// their page shows, and have their English lines.
+TEST_F(LangTable, DeclaredFieldCaptionsAreTheirPagesCaptions) {
+  const QList<DeclaredFieldCaption> declared = declaredFieldCaptions();
+  ASSERT_FALSE(declared.isEmpty());
+  seen = lang().lineCount();
+  QStringList problems;
+  PageRegistry &reg = PageRegistry::instance();
+  for (const DeclaredFieldCaption &d : declared) {
+    PageWindow *w = reg.window(d.page);
+    if (!w) {
+      problems << d.page + QStringLiteral(": no such page");
+      continue;
+    }
+    w->showPage();
+    w->LoadText();
+    QStringList shown;
+    for (const auto &[key, text] : captions(qobject_cast<QWidget *>(w->object())))
+      shown << text;
+    w->hidePage();
+    for (const QString &source : {d.caption, d.group}) {
+      if (source.isEmpty())
+        continue;
+      if (!shown.contains(T(source)))
+        problems << d.page + u'.' + d.field + QStringLiteral(": \"") + source + QStringLiteral("\" is no caption of the page");
+    }
+  }
+  const QStringList missing = appended();
+  EXPECT_TRUE(missing.isEmpty()) << "not in the shipped Lang.txt: " << missing.join(" | ").toStdString();
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 TEST_F(LangTable, EveryLiteralPassedToTheServiceIsShipped) {
