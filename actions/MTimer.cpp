@@ -39,6 +39,9 @@ void MTimer::buildPanel(int k, QHBoxLayout *, QVBoxLayout *body, QHBoxLayout *) 
   Label5[k]->setObjectName(panelName("Label5", k));
   HoraInicio[k] = makeTimePicker(panelName("HoraInicio", k), FrameHorario[k]);
   auto *g = new QGridLayout(FrameHorario[k]);
+  // Five rows of days in each of two rows of panels: close rows keep the
+  // page inside the main window's client area.
+  g->setVerticalSpacing(0);
   auto *time = new QHBoxLayout;
   time->addWidget(Label5[k]);
   time->addWidget(HoraInicio[k]);

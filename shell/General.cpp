@@ -357,10 +357,11 @@ void General::buildForm() {
   colC->addStretch(1);
   Warning->hide();
   WarningText->hide();
+  // The column grows with its captions and with what the unit reports (a
+  // long log depth, another language), never cutting them.
   for (QGroupBox *g : {FramePort, FrameInfo})
-    g->setFixedWidth(fieldWidth + 60);
+    g->setMinimumWidth(fieldWidth + 60);
   WarningText->setFixedWidth(fieldWidth + 20);
-  PBar->setFixedWidth(fieldWidth + 60);
 
   // Typing limits (typing only: text set by the program is never cut) and no
   // "," or control character in any text that goes to the unit.

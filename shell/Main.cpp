@@ -15,6 +15,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -63,7 +64,7 @@ private:
 };
 
 const char *const PageNameProperty = "ostrelPage";
-const int ClientWidth = 1000, ClientHeight = 700, TreeWidth = 200;
+const int TreeWidth = 200;
 
 QMdiSubWindow *frameOf(PageWindow *w) {
   auto *widget = w ? qobject_cast<QWidget *>(w->object()) : nullptr;
@@ -143,7 +144,11 @@ void Main::startUp() {
   // A fixed frame: no resizing border and no maximise button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(TreeWidth + ClientWidth, ClientHeight);
+  // The pages are laid out for a client area of ClientSize, whatever room the
+  // tree panel and its frame take beside it: the frame is sized around both.
+  mdi_->setFrameShape(QFrame::NoFrame);
+  mdi_->setFixedSize(ClientSize);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   a.ReadingConf = false;
   lang().Init(); // without a language file the texts stay in Spanish

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 #include <functional>
 #include <optional>
 
@@ -32,6 +33,9 @@ public:
   // or nothing: false (the user has been told) leaves the model and the pages
   // as they were.
   bool RestoreConf();
+
+  // The client area in which the pages are shown; every page fits it.
+  static constexpr QSize ClientSize{1000, 700};
 
   QTreeWidget *Tree() const { return tree_; }
   QMdiArea *clientArea() const { return mdi_; }
