@@ -2,10 +2,16 @@
 # Installs what is missing, builds and runs every test: the normal build, the
 # same tests under address and undefined-behaviour sanitizers, and a short run
 # of each fuzz target. Benchmarks are built, not run (see bench/).
+# OSTREL_JOBS sets how many compile and test jobs run at once (default: one
+# per core); OSTREL_FUZZ_SECONDS how long each fuzz target runs (default 20).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh"
-jobs="$(nproc)"
+"$root/scripts/deps.sh" test
+jobs="${OSTREL_JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "OSTREL_JOBS must be a positive whole number, not \"$jobs\"" >&2
+  exit 2
+fi
 export QT_QPA_PLATFORM=offscreen
 
 echo "== normal build"

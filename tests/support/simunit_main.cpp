@@ -1,11 +1,12 @@
 // The simulated unit on its own: a pseudo-terminal that answers like a unit,
 // so the program can be tried without one. Prints the device path to map a
-// COM number onto (OSTREL_PORT_MAP or portmap.txt: "<number>=<path>").
+// COM number onto, and the line for the program's port map.
 #include "support/SimUnit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -84,8 +85,18 @@ int main(int argc, char **argv) {
   });
 
   out << sim.slavePath() << Qt::endl;
-  out << "Map a port number onto it, e.g.: echo \"5=" << sim.slavePath()
-      << "\" > portmap.txt; OSTREL_PORT_MAP=$PWD/portmap.txt, then pick COM 5." << Qt::endl;
+  // The map the program reads when OSTREL_PORT_MAP is not set (in this
+  // process the variable may be set: the hint names the default either way).
+  const QByteArray mapVariable = qgetenv("OSTREL_PORT_MAP");
+  qunsetenv("OSTREL_PORT_MAP");
+  const QString map = CommPort::portMapFile();
+  if (!mapVariable.isEmpty())
+    qputenv("OSTREL_PORT_MAP", mapVariable);
+  out << "To reach it as COM 5, put this line in the program's port map (" << map
+      << ", or the file OSTREL_PORT_MAP names):" << Qt::endl
+      << "  5=" << sim.slavePath() << Qt::endl
+      << "e.g.: mkdir -p \"" << QFileInfo(map).absolutePath() << "\" && echo \"5=" << sim.slavePath()
+      << "\" > \"" << map << "\"" << Qt::endl;
   if (sim.options.modem)
     out << "Modem mode: dial any number; access code " << sim.state.accessCode << "." << Qt::endl;
   return app.exec();
