@@ -9,6 +9,8 @@
 #include "link/VoiceTransfer.h"
 
 #include <QLocale>
+#include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -151,6 +153,91 @@ TEST(DeviceInfo, RepliesSkipFieldsThatDoNotFit) {
   link.RxBuf = "#DD,1,2";
   EXPECT_FALSE(link.StoreReply(Comms::Reply::States));
   EXPECT_FALSE(link.StoreReply(Comms::Reply::TotalCount));
+}
+
+template <class T, size_t N> QStringList texts(const std::array<T, N> &a) {
+  QStringList l;
+  for (const T &v : a) {
+    if constexpr (std::is_same_v<T, QString>)
+      l << v;
+    else
+      l << QString::number(v);
+  }
+  return l;
+}
+
+// Every field of every live-value reply lands in its own place: all values
+// differ, so a wrong index or stride puts a wrong one somewhere, and the
+// place after the last one the reply fills keeps its value.
+TEST(DeviceInfo, LiveRepliesFieldByField) {
+  using R = Comms::Reply;
+  struct Case {
+    R kind;
+    const char *reply;
+    std::function<QStringList(const AppState &)> got;
+    QStringList want;
+  };
+  const Case cases[] = {
+      {R::Counts,
+       "#DF,101,102,103,104,105,106,107,108,109,110",
+       [](const AppState &a) { return texts(a.RtCount); },
+       {"101", "102", "103", "104", "105", "106", "107", "108", "109", "0"}},
+      {R::TotalCount,
+       "#DF,101,102,103,104,105,106,107,108,-109,110",
+       [](const AppState &a) { return texts(a.TotalCount); },
+       {"101", "102", "103", "104", "105", "106", "107", "108", "-109", "0"}},
+      {R::Flows,
+       "#DD,0.5,1.5,2.5,3.5,4.5,5.5,6.5,7.5,-8.5,9.5",
+       [](const AppState &a) { return texts(a.RtFlow); },
+       {"0.5", "1.5", "2.5", "3.5", "4.5", "5.5", "6.5", "7.5", "-8.5", "0"}},
+      {R::States,
+       "#DC,5,3,70000,1.25,2.25,3.25,-4.25,5.25",
+       [](const AppState &a) {
+         return QStringList{QString::number(a.RtDigIn), QString::number(a.RtOutputs), QString::number(a.RtFlags)} +
+                texts(a.RtAnalog);
+       },
+       {"5", "3", "70000", "1.25", "2.25", "3.25", "-4.25", "0"}},
+      {R::MathValues,
+       "#D6,0.5,1.5,2.5,-3.5,4.5",
+       [](const AppState &a) { return texts(a.RtMath); },
+       {"0.5", "1.5", "2.5", "-3.5", "0"}},
+      {R::MathRegs,
+       "#D7,1,2.5,-3,4e3,5,6,7,8.25,9",
+       [](const AppState &a) { return texts(a.RtMathReg); },
+       {"1", "2.5", "-3", "4000", "5", "6", "7", "8.25", ""}},
+      {R::Probes,
+       "#C9,-1.5,2,3,4.75,5",
+       [](const AppState &a) { return texts(a.RtProbe); },
+       {"-1.5", "2", "3", "4.75", "0"}},
+      {R::ProbeNames,
+       "#CA,1,2,Tank,C,3,4,Pipe,F,5,6,Air,K,7,8,Soil,R,9,10,Late,X",
+       [](const AppState &a) { return texts(a.RtProbeName) + texts(a.RtProbeUnit); },
+       {"Tank", "Pipe", "Air", "Soil", "", "C", "F", "K", "R", ""}},
+      {R::MathNames,
+       "#D5,1,2,Sum,l,3,4,Diff,m3,5,6,Avg,bar,7,8,Max,kW,9,10,Late,X",
+       [](const AppState &a) { return texts(a.RtMathName) + texts(a.RtMathUnit); },
+       {"Sum", "Diff", "Avg", "Max", "", "l", "m3", "bar", "kW", ""}},
+      {R::AnalogNames,
+       "#DA,1,2,3,4,Lvl,m,5,6,7,8,Prs,bar,9,10,11,12,Tmp,C,13,14,15,16,Hum,%,17,18,19,20,Late,X",
+       [](const AppState &a) { return texts(a.RtAnalogName) + texts(a.RtAnalogUnit); },
+       {"Lvl", "Prs", "Tmp", "Hum", "", "m", "bar", "C", "%", ""}},
+      {R::CountNames,
+       "#D9,C0,C1,C2,C3,C4,C5,C6,C7,C8,C9",
+       [](const AppState &a) { return texts(a.RtCountName); },
+       {"C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", ""}},
+      {R::FlowNames,
+       "#D8,F0,u0,F1,u1,F2,u2,F3,u3,F4,u4,F5,u5,F6,u6,F7,u7,F8,u8,F9,u9",
+       [](const AppState &a) { return texts(a.RtFlowName) + texts(a.RtFlowUnit); },
+       {"F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "",
+        "u0", "u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", ""}},
+  };
+  for (const Case &c : cases) {
+    resetAppState();
+    LinkProbe link;
+    link.RxBuf = QString::fromLatin1(c.reply);
+    EXPECT_TRUE(link.StoreReply(c.kind)) << c.reply;
+    EXPECT_EQ(c.got(app()), c.want) << c.reply;
+  }
 }
 
 TEST(DeviceInfo, ClockReplyCarriesOver) {
