@@ -1,6 +1,7 @@
 #include "link/ConfDownload.h"
 
 #include "link/Comms.h"
+#include "model/Cleared.h"
 #include "model/PageRegistry.h"
 #include "model/Shared.h"
 
@@ -586,6 +587,9 @@ bool Comms::ReadConf(const Progress &progress) {
   // What was held before, for a download that fails; the voice list is not part
   // of the dump and outlives the voice page's Clear.
   const ConfigSnapshot before = takeSnapshot();
+  // Every channel table starts cleared, also those whose page this edition
+  // does not build; the pages' Clear give the same state to theirs.
+  ClearChannelTables(a);
   PageRegistry::instance().forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.Clear(); });
   KeepVoiceList(a, before);
 

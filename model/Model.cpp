@@ -1,18 +1,28 @@
 #include "model/Model.h"
 
+#include "model/Cleared.h"
+
 #include <QDir>
 #include <memory>
 
 namespace {
+// The start-up state: zero everywhere but the channel tables, which start
+// cleared, as every download does.
+std::unique_ptr<AppState> freshState() {
+  auto a = std::make_unique<AppState>();
+  ClearChannelTables(*a);
+  return a;
+}
+
 std::unique_ptr<AppState> &instance() {
-  static std::unique_ptr<AppState> s = std::make_unique<AppState>();
+  static std::unique_ptr<AppState> s = freshState();
   return s;
 }
 } // namespace
 
 AppState &app() { return *instance(); }
 
-void resetAppState() { instance() = std::make_unique<AppState>(); }
+void resetAppState() { instance() = freshState(); }
 
 void setEditionValues(const QString &programDir) {
   AppState &a = app();

@@ -118,17 +118,6 @@ template <int N> struct AlarmFields {
 
   static constexpr int Slots = N;
 
-  // The cleared state of one slot. Action lists are left alone, and so are the
-  // thresholds: each page says which of those it resets.
-  void clearSlot(int s) {
-    Habil[s] = Rest[s] = Renv[s] = SMS[s] = Voz[s] = GPRS[s] = false;
-    Texto[s].clear();
-    Siempre[s] = true;
-    Inicio[s] = QTime(0, 0, 0);
-    Final[s] = QTime(0, 0, 0);
-    Semana[s] = WeekEveryDay;
-  }
-
 private:
   static std::array<QTime, N> midnights() {
     std::array<QTime, N> a;
@@ -352,7 +341,9 @@ struct AppState {
 // The one program-wide instance.
 AppState &app();
 
-// Back to the all-zero state of program start (tests use it between cases).
+// Back to the state of program start (tests use it between cases): zero
+// everywhere but the channel tables, which hold their cleared state
+// (model/Cleared.h).
 void resetAppState();
 
 // Sets the edition values of this build; `programDir` is the folder of the

@@ -265,6 +265,77 @@ TEST_F(ConfLinkTest, DownloadOnAClosedOrBusyLinkDoesNothing) {
   EXPECT_EQ(app().GeneralConf.Nombre, "Held");
 }
 
+// The download sets option flags only to true and leaves channels without a
+// line as they were: every table, page built or not (none is here), has to
+// start cleared, and a fresh program holds that cleared state.
+TEST_F(ConfLinkTest, EveryDownloadStartsFromTheClearedStateOfEveryTable) {
+  const auto uploadTo = [this](SimUnit &unit) {
+    unit.clearRecords();
+    app().Features = FeatFastAck | FeatFlagAlarms;
+    EXPECT_TRUE(link->WriteConf());
+    QStringList l;
+    for (const auto &u : unit.uploadSet())
+      l << u.text;
+    link->LocalCom().setPortOpen(false);
+    return l;
+  };
+
+  open();
+  const QStringList fresh = uploadTo(*sim);
+  EXPECT_TRUE(fresh.contains("FLOWCONF0=,UNIT=,TB=0,RATIO=1"));
+  EXPECT_TRUE(fresh.contains("DISONEW0"));
+
+  // Unit A: GPRS notification on digital 0 slot 0 and on flag 3; a named
+  // flow meter and an addressed probe.
+  open();
+  sim->state.dumpLines = {"DIGITAL,0,Door,1",
+                          "DIGITAL.ALM,0,0,Open,2,3,0,86400,127,16,4",
+                          "CAUDAL,0,Tank,m3,60,2.5",
+                          "CAUDAL.ALM,0,1,Hi,1,9,0,0,86400,127,17,2,5",
+                          "FLAG.ALM,3,0,F3,0,86400,127,16",
+                          "ONEWIRE,0,T1,C,1,040,001,002,003,004,005,006,007",
+                          "PVT,2,10,1.5"};
+  ASSERT_TRUE(link->ReadConf());
+  ASSERT_TRUE(app().DigitalInputs[0].GPRS[0]);
+  ASSERT_TRUE(app().FlagAlarms[3].GPRS[0]);
+  ASSERT_TRUE(app().OneWireProbes[0].ID);
+  link->LocalCom().setPortOpen(false);
+
+  // Unit B: SMS only on digital 0 slot 0, nothing else.
+  ASSERT_NO_FATAL_FAILURE(freshUnit());
+  open();
+  sim->state.dumpLines = {"DIGITAL,0,Door,0", "DIGITAL.ALM,0,0,Open,0,0,0,86400,127,1,0"};
+  ASSERT_TRUE(link->ReadConf());
+  const AppState &a = app();
+  EXPECT_TRUE(a.DigitalInputs[0].SMS[0]);
+  EXPECT_FALSE(a.DigitalInputs[0].GPRS[0]);
+  EXPECT_FALSE(a.DigitalInputs[0].NC);
+  EXPECT_EQ(a.DigitalInputs[0].Flag[0], 0);
+  EXPECT_FALSE(a.FlagAlarms[3].Habil[0] || a.FlagAlarms[3].GPRS[0]);
+  EXPECT_FALSE(a.FlowMeters[0].Habil[1]);
+  EXPECT_EQ(a.FlowMeters[0].Persist[1], 0.0f);
+  EXPECT_FALSE(a.OneWireProbes[0].ID);
+  EXPECT_EQ(a.OneWireProbes[0].Address1, "0");
+  EXPECT_EQ(a.PvtOffTime, 1);
+  EXPECT_EQ(a.PvtSampleRate, 3);
+
+  const QStringList toB = uploadTo(*sim);
+  const auto line = [&toB](const QString &start) {
+    for (const QString &l : toB)
+      if (l.startsWith(start))
+        return l;
+    return QString();
+  };
+  EXPECT_EQ(line("+ALMD0="), "+ALMD0=Open,INDEX= 0,PC= 0,PO= 0,EQ= 0,ACTCLOSE=,ACTOPEN=");
+  EXPECT_EQ(line("DINAME0="), "DINAME0=Door");
+  EXPECT_EQ(line("FLOWCONF0="), "FLOWCONF0=,UNIT=,TB=0,RATIO=1");
+  EXPECT_EQ(line("-ALMFLOW0,INDEX= 1"), "-ALMFLOW0,INDEX= 1");
+  EXPECT_EQ(line("-ALMF3"), "-ALMF3,INDEX= 0");
+  EXPECT_EQ(line("DISONEW0"), "DISONEW0");
+  for (const QString &l : toB)
+    EXPECT_FALSE(l.contains(",GPRS")) << l.toStdString();
+}
+
 // ---- Upload --------------------------------------------------------------------
 
 // A small configuration with a line of every settings block.
