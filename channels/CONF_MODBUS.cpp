@@ -1,5 +1,6 @@
 #include "channels/CONF_MODBUS.h"
 
+#include "model/Cleared.h"
 #include "model/Ini.h"
 #include "model/Lang.h"
 #include "model/Model.h"
@@ -24,8 +25,6 @@ OSTREL_REGISTER_PAGE("CONF_MODBUS", CONF_MODBUS)
 namespace {
 const QString kSection = QStringLiteral("MODBUS");
 constexpr int kRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600};
-constexpr qint32 kClearedBaud = 1200;
-constexpr qint16 kClearedSlaveAddr = 1;
 } // namespace
 
 CONF_MODBUS::CONF_MODBUS(QWidget *parent) : ConfigPage(QStringLiteral("CONF_MODBUS"), parent) {
@@ -111,12 +110,7 @@ void CONF_MODBUS::doChangeIndex(qint16 newIndex) {
   LoadText();
 }
 
-void CONF_MODBUS::doClear() {
-  AppState &a = app();
-  a.ModbusBaud = kClearedBaud;
-  a.ModbusMaster = true;
-  a.ModbusSlaveAddr = kClearedSlaveAddr;
-}
+void CONF_MODBUS::doClear() { ClearModbusPort(app()); }
 
 void CONF_MODBUS::doLoadData() {
   const AppState &a = app();
