@@ -19,14 +19,6 @@ namespace {
 QString actKey(int j) { return "ACT(" + StrNum(j) + ")"; }
 } // namespace
 
-TimerSection::TimerSection(const QString &prefix, int timer) : section_(prefix + StrNum(timer)) {}
-
-void TimerSection::put(const QString &key, const QString &value) const {
-  WriteIni(value, section_, key, app().ConfFile);
-}
-
-QString TimerSection::get(const QString &key) const { return ReadIni(section_, key, app().ConfFile); }
-
 TimerPageBase::TimerPageBase(const QString &pageName, const QString &prefix, const char *titleSource)
     : ConfigPage(pageName), prefix_(prefix), titleSource_(titleSource) {
   markUiBuilt();

@@ -8,6 +8,7 @@
 
 #include "model/Model.h"
 #include "shell/ConfigPage.h"
+#include "shell/PageSection.h"
 
 #include <array>
 
@@ -20,18 +21,7 @@ class QTimer;
 class QVBoxLayout;
 
 // One timer's section of the configuration file.
-class TimerSection {
-public:
-  TimerSection(const QString &prefix, int timer);
-  const QString &name() const { return section_; }
-  void put(const QString &key, const QString &value) const;
-  QString get(const QString &key) const;
-  // "SECTION / KEY", naming an entry that could not be taken.
-  QString entry(const QString &key) const { return section_ + " / " + key; }
-
-private:
-  QString section_;
-};
+using TimerSection = PageSection;
 
 class TimerPageBase : public ConfigPage {
   Q_OBJECT

@@ -13,7 +13,8 @@ class QComboBox;
 class QTimeEdit;
 
 // "Lun" .. "Dom", Monday (bit 0 of the WeekMask) first. The boxes are named
-// CheckLun_<k> .. CheckDom_<k> after the panel k they belong to.
+// CheckLun_<k> .. CheckDom_<k> after the panel k they belong to, or CheckLun
+// .. CheckDom on a page with one set (panel -1).
 class WeekDayBoxes : public QWidget {
 public:
   explicit WeekDayBoxes(int panel, QWidget *parent = nullptr);
@@ -49,5 +50,8 @@ void showTime(QTimeEdit *e, const QTime &t);
 // The time shown, whole seconds.
 QTime shownTime(const QTimeEdit *e);
 
-// "<base>_<panel>": the name of one element of a panel's control array.
-inline QString panelName(const char *base, int panel) { return QString::fromLatin1(base) + '_' + QString::number(panel); }
+// "<base>_<panel>": the name of one element of a panel's control array;
+// "<base>" alone for panel -1.
+inline QString panelName(const char *base, int panel) {
+  return panel < 0 ? QString::fromLatin1(base) : QString::fromLatin1(base) + '_' + QString::number(panel);
+}

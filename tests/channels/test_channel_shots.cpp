@@ -1,0 +1,37 @@
+// The input channel pages as a person sees them, in Spanish and in English:
+// grabbed to /tmp/ostrel-shots/<page>[-en].png with an alarm slot in use,
+// checked for captions that do not fit and controls outside the form, and
+// for fitting the main window's client area.
+#include "model/PageRegistry.h"
+#include "shell/ConfigPage.h"
+#include "support/PageShots.h"
+
+#include <QCheckBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChannelShots : public LanguageShots {};
+
+TEST_P(ChannelShots, PagesAreTidyAndFit) {
+  for (const char *name : {"E_Digital"}) {
+    SCOPED_TRACE(name);
+    auto *p = dynamic_cast<ConfigPage *>(PageRegistry::instance().page(name));
+    ASSERT_NE(p, nullptr);
+    p->Clear();
+    p->ensureUi();
+    // An enabled alarm with a time window: every control of the slot usable.
+    if (auto *alarm = p->findChild<QCheckBox *>("AlarmaHabil"))
+      alarm->setChecked(true);
+    if (auto *always = p->findChild<QCheckBox *>("HorarioHabil"))
+      always->setChecked(false);
+    const QString file = QString("/tmp/ostrel-shots/%1%2.png").arg(name, language > 1 ? "-en" : "");
+    shoot(p, name, file);
+    EXPECT_LE(p->width(), 1000);
+    EXPECT_LE(p->height(), 700);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChannelShots, ::testing::Values(1, 2));
+
+} // namespace
