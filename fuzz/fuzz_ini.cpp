@@ -25,7 +25,7 @@ QString expectedRead(QString v) {
   v = v.mid(b, e - b);
   if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
     v = v.mid(1, v.size() - 2);
-  return v.left(IniFile::MaxValueLength);
+  return v;
 }
 
 // The first section and the first key in it, found the plain way.
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   firstEntry(text, section, key);
   for (const QString &s : {section, QStringLiteral("General"), QStringLiteral("VERSION")})
     for (const QString &k : {key, QStringLiteral("KEY"), QStringLiteral("Nombre")})
-      check(ini.read(s, k).size() <= IniFile::MaxValueLength);
+      check(ini.read(s, k).size() <= ini.rawValue(s, k).value_or(QString()).size());
 
   // Write an entry whose value is the tail of the input.
   IniFile changed = ini;

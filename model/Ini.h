@@ -1,6 +1,6 @@
 // Configuration-file access: WriteIni / ReadIni with Windows profile-string
 // semantics (case-insensitive section and key names, values written verbatim,
-// read back trimmed and unquoted, at most 254 characters). A carriage return
+// read back trimmed and unquoted, whole). A carriage return
 // or line feed in a value is written as a blank: it must not start a line.
 // The INI text itself is platform/core/IniFile.h.
 //

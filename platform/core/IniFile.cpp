@@ -150,7 +150,7 @@ QString IniFile::read(const QString &section, const QString &key) const {
   QStringView v = trimBlanks(QStringView(*line).mid(line->indexOf(u'=') + 1));
   if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
     v = v.mid(1, v.size() - 2);
-  return v.left(MaxValueLength).toString();
+  return v.toString();
 }
 
 void IniFile::write(const QString &sectionName, const QString &keyName, const QString &value) {

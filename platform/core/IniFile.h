@@ -8,7 +8,9 @@
 //   key is replaced in place, a new key goes after the last non-blank line of
 //   its section, a new section is appended at the end of the text.
 // - A read returns the value without the blanks around it and without one
-//   pair of enclosing double or single quotes, cut to 254 characters.
+//   pair of enclosing double or single quotes, whole: the profile functions
+//   cut it to 254 characters, which lost the end of long macro lines and FTP
+//   paths; files written by them read the same, as nothing relies on the cut.
 // - Every other line (comments, lines without "=", duplicates, text before the
 //   first section) is kept as it is.
 // - A carriage return or line feed in a section, key or value would start a
@@ -33,8 +35,6 @@
 
 class IniFile {
 public:
-  static constexpr int MaxValueLength = 254;
-
   IniFile() = default;
   static IniFile fromText(const QString &text);
   // Windows-1252 bytes.
@@ -48,8 +48,8 @@ public:
   // The text after "=" exactly as it stands in the file; nothing when the
   // section or key is missing.
   std::optional<QString> rawValue(const QString &section, const QString &key) const;
-  // The value as a profile-string read returns it: trimmed, unquoted, at most
-  // 254 characters; empty when missing.
+  // The value as a profile-string read returns it: trimmed, unquoted (never
+  // cut); empty when missing.
   QString read(const QString &section, const QString &key) const;
   void write(const QString &section, const QString &key, const QString &value);
 

@@ -112,6 +112,22 @@ TEST_F(MacrosTest, DeleteSaveAndRestore) {
   EXPECT_EQ(app().MacroLines[1], "MACRO2={C}");
 }
 
+TEST_F(MacrosTest, ALongLineComesBackWholeFromTheFile) {
+  // 300 characters: a cut would drop the closing brace, and the upload would
+  // send the line so.
+  const QString command = QString(278, 'c') + "=1";
+  add(command, "Riego");
+  const QString line = "MACRO0={" + command + ",NAME=Riego}";
+  ASSERT_EQ(line.size(), 300);
+  save({m});
+  const QString file = app().ConfFile;
+  resetAppState();
+  app().ConfFile = file;
+  ASSERT_TRUE(restore(*m));
+  EXPECT_EQ(app().MacroLines[0], line);
+  EXPECT_EQ(pool(), QStringList{line});
+}
+
 TEST_F(MacrosTest, ClearResetsOnlyTheControlsAndShowingReloads) {
   add("A", "N");
   select(10);

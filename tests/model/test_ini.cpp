@@ -123,21 +123,19 @@ TEST_F(IniTest, WriteIniAndReadIniThroughTheFile) {
   EXPECT_EQ(readBytes(f), "[CTIMER 1]\r\nPERIOD=\r\nEmpty=\r\n");
 }
 
-TEST_F(IniTest, LongValuesReadBackCutTo254) {
+TEST_F(IniTest, LongValuesReadBackWhole) {
   const QString f = path();
-  const QString v300 = QString(300, QChar(u'x')).replace(253, 1, u'y').replace(254, 1, u'z');
+  const QString v300 = QString(300, QChar(u'x')).replace(253, 1, u'y').replace(299, 1, u'}');
   const QString huge(2'000'000, QChar(u'h'));
   WriteIni(v300, "S", "K", f);
   WriteIni(huge, "S", "Huge", f);
   WriteIni("after", "S", "After", f);
-  EXPECT_EQ(ReadIni("S", "K", f), v300.left(254));
-  EXPECT_TRUE(ReadIni("S", "K", f).endsWith(u'y'));
-  EXPECT_EQ(ReadIni("S", "Huge", f), huge.left(254));
+  EXPECT_EQ(ReadIni("S", "K", f), v300);
+  EXPECT_EQ(ReadIni("S", "Huge", f), huge);
   EXPECT_EQ(ReadIni("S", "After", f), "after");
-  // The whole value is in the file.
-  IniFile ini;
-  ASSERT_EQ(ini.load(f), IniFile::LoadResult::Ok);
-  EXPECT_EQ(ini.rawValue("S", "K"), v300);
+  // Quotes and blanks around a long value still go.
+  writeBytes(f, "[S]\r\nK=  \"" + QByteArray(400, 'q') + "\"  \r\n");
+  EXPECT_EQ(ReadIni("S", "K", f), QString(400, u'q'));
 }
 
 TEST_F(IniTest, OddLinesSurviveARewrite) {

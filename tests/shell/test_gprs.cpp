@@ -130,6 +130,19 @@ TEST_F(GprsPageTest, EveryFieldRoundTripsAndTheFileHasTheKeys) {
   EXPECT_EQ(ip("IPInputBox1")->longAddress(), "010.000.000.001");
 }
 
+TEST_F(GprsPageTest, ALongFtpPathComesBackWholeFromTheFile) {
+  QString path;
+  for (int i = 0; path.size() < 300; ++i)
+    path += "/logs" + QString::number(i);
+  type("TextRuta", path);
+  save();
+  resetAppState();
+  app().ConfFile = file;
+  ASSERT_TRUE(restore());
+  EXPECT_EQ(app().GprsConf.FtpPath, path);
+  EXPECT_EQ(box("TextRuta")->text(), path);
+}
+
 TEST_F(GprsPageTest, AFileWithoutTheSectionRestoresEmptyValues) {
   writeFile("[General]\r\nVERSION=PELLIK_OSTREL\r\n");
   ASSERT_TRUE(restore());
