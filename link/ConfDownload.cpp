@@ -2,11 +2,13 @@
 
 #include "link/Comms.h"
 #include "model/Cleared.h"
+#include "model/Lang.h"
 #include "model/PageRegistry.h"
 #include "model/Shared.h"
 
 #include <QStringList>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -189,12 +191,15 @@ void Group(const Fields &f, AppState &m) {
   Set(g.Period, Single(f(5)));
 }
 
+// MacroCount counts every line that arrived; those beyond the lines the page
+// holds are not stored, and the download tells how many there were.
 void Macro(const Fields &f, AppState &m, const char *word) {
   const auto n = Index(f(2), 32768);
-  if (!n || m.MacroCount < 0 || m.MacroCount >= MacroDeclared)
+  if (!n || m.MacroCount < 0 || m.MacroCount == std::numeric_limits<qint16>::max())
     return;
-  m.MacroLines[m.MacroCount] =
-      QLatin1String(word) + QString::number(*n) + QLatin1String("={") + f.braced() + QLatin1Char('}');
+  if (m.MacroCount < MacroUsed)
+    m.MacroLines[m.MacroCount] =
+        QLatin1String(word) + QString::number(*n) + QLatin1String("={") + f.braced() + QLatin1Char('}');
   ++m.MacroCount;
 }
 
@@ -428,6 +433,11 @@ template <class Rec, std::size_t M> void ActionLine(const Fields &f, std::array<
   }
 }
 
+QStringList &notices() {
+  static QStringList n;
+  return n;
+}
+
 // ReadingConf is cleared whatever way the download leaves.
 struct ReadingFlag {
   bool &flag;
@@ -574,8 +584,11 @@ bool ParseConfLine(const QString &rxBuf, ConfReadState &st, AppState &m, qint32 
   return true;
 }
 
+const QStringList &lastDownloadNotices() { return notices(); }
+
 bool Comms::ReadConf(const Progress &progress) {
   AppState &a = app();
+  notices().clear();
   if (CommsBusy || !portOpen())
     return false;
   const Busy busy(*this);
@@ -620,9 +633,14 @@ bool Comms::ReadConf(const Progress &progress) {
   }
 
   const bool ok = kept && RxBuf == QLatin1String("#BD");
-  if (ok)
+  if (ok) {
     progress.value(barMax);
-  else
+    if (a.MacroCount > MacroUsed)
+      notices() << T("La unidad tiene %1 lineas de macros y solo caben %2: las %3 ultimas no se guardaron.")
+                       .arg(a.MacroCount)
+                       .arg(MacroUsed)
+                       .arg(a.MacroCount - MacroUsed);
+  } else
     restoreSnapshot(before);
   ReloadPages();
   return ok;

@@ -14,6 +14,7 @@
 #include "model/Model.h"
 
 #include <QString>
+#include <QStringList>
 
 // Numbering of the list being received.
 struct ConfReadState {
@@ -30,3 +31,7 @@ bool ParseConfLine(const QString &rxBuf, ConfReadState &st, AppState &m, qint32 
 // The storing half alone: `line` is a dump line whose numbering was checked
 // ("#BDnnnKEY,..."); the key starts at its 7th character.
 void StoreConfLine(const QString &line, AppState &m, qint32 features);
+
+// What the last successful download could not keep (macro lines beyond the 56
+// the page holds); empty when it had none or failed. The general page shows it.
+const QStringList &lastDownloadNotices();

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -108,10 +109,22 @@ private:
     line(QLatin1String("REST=") + text(g.Restore, p, -1, "Restore"));
   }
 
+  // Seconds as the unit counts them: 32 bits. A larger value goes as the
+  // nearest one the unit can hold, and the user is told.
+  static qint64 unitSeconds(qint64 seconds) {
+    return std::clamp<qint64>(seconds, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+  }
+
   void retry() {
-    line(QLatin1String("RETRYMAX=") + StrNum(int(m_.GeneralConf.RenvN)));
-    // Minutes to seconds in 64 bits: no stored value can overflow.
-    line(QLatin1String("RETRYTIME=") + StrNum(qint64(m_.GeneralConf.RenvT) * 60));
+    const GeneralConfRec &g = m_.GeneralConf;
+    line(QLatin1String("RETRYMAX=") + StrNum(int(g.RenvN)));
+    const qint64 seconds = qint64(g.RenvT) * 60, sent = unitSeconds(seconds);
+    if (sent != seconds)
+      plan_.notices << T("Reenvio de alarmas: %1 minutos pasan de lo que la unidad puede contar; se enviaron %2 "
+                         "segundos.")
+                           .arg(g.RenvT)
+                           .arg(sent);
+    line(QLatin1String("RETRYTIME=") + StrNum(sent));
   }
 
   void phones() {
@@ -166,6 +179,12 @@ private:
       else
         dropped << (tag.isEmpty() ? QString::number(code) : tag);
     }
+    // The old form has no way to say "no channel": a phone with an empty
+    // include mask would get every channel.
+    if (s.isEmpty() && dropped.isEmpty())
+      plan_.notices << T("Telefono %1: la mascara no incluye ningun canal y esta unidad no la admite vacia; se envio "
+                         "sin mascara.")
+                           .arg(p.Number[i]);
     if (!dropped.isEmpty()) {
       if (s.isEmpty())
         plan_.notices << T("Telefono %1: esta unidad no admite en la mascara los canales %2; se envio sin mascara.")
@@ -180,11 +199,18 @@ private:
   void timers() {
     for (int i = 0; i < TimerUsed; ++i) {
       const LTimerRec &t = m_.LTimers[i];
-      if (t.Habil)
-        line(QLatin1String("LT") + Plain(i) + QLatin1Char('=') + StrNum(qint64(t.Period) * 86400) +
-             QLatin1String(",ACT=") + Actions(t.Act));
-      else
+      if (!t.Habil) {
         line(QLatin1String("-LT") + Plain(i));
+        continue;
+      }
+      const qint64 seconds = qint64(t.Period) * 86400, sent = unitSeconds(seconds);
+      if (sent != seconds)
+        plan_.notices << T("Temporizador largo %1: %2 dias pasan de lo que la unidad puede contar; se enviaron %3 "
+                           "segundos.")
+                             .arg(i)
+                             .arg(t.Period)
+                             .arg(sent);
+      line(QLatin1String("LT") + Plain(i) + QLatin1Char('=') + StrNum(sent) + QLatin1String(",ACT=") + Actions(t.Act));
     }
     for (int i = 0; i < TimerUsed; ++i) {
       const CTimerRec &t = m_.CTimers[i];

@@ -9,8 +9,10 @@
 // Where the user hears about what the unit does not get as stored:
 // - a stored text that would break a line ("," or a control character) stops
 //   the upload before the first line, with a message naming where it is;
-// - macro lines beyond the 40 the unit takes, and telephone masks the unit's
-//   old mask form cannot carry, do not stop it: the set is sent and
+// - macro lines beyond the 40 the unit takes, telephone masks the unit's old
+//   mask form cannot carry (exclusion, channels it cannot name, an include
+//   mask with no channel), and periods whose seconds pass the unit's 32 bits
+//   (sent as the largest it can hold) do not stop it: the set is sent and
 //   lastUploadNotices() lists them afterwards. The general page shows them
 //   after a successful upload in place of a plain success.
 #pragma once

@@ -4,6 +4,7 @@
 #include "shell/General.h"
 
 #include "link/Comms.h"
+#include "link/ConfDownload.h"
 #include "link/ConfUpload.h"
 #include "model/Dialogs.h"
 #include "model/Lang.h"
@@ -224,6 +225,10 @@ void General::TimerComms_Timer() {
       setEnabled(true);
       ReadRequest = false;
       updatePointer();
+      if (ok && !lastDownloadNotices().isEmpty())
+        MsgBox(lastDownloadNotices().join(QLatin1Char('\n')), MsgButtons::Ok, MsgIcon::Information);
+      if (!self)
+        return;
     }
     link.ReadInfo();
   }

@@ -103,7 +103,7 @@ void repeat(QStringList &l, int from, int to, const std::function<QString(int)> 
 QStringList expectedLines(bool all) {
   QStringList l{"ID=Pump 3", "CSM=+34600000000", "PTLF=600111222", "REST=Normal"};
   if (all)
-    l << "RETRYMAX= 10" << "RETRYTIME= 2400000000";
+    l << "RETRYMAX= 10" << "RETRYTIME= 2147483647"; // 40000000 minutes: the most 32 bits count
   l << "CLRTLF";
   if (all)
     l << "+TLF=600000001,Prio=1,PRV2,MASKMODE0"
@@ -116,7 +116,7 @@ QStringList expectedLines(bool all) {
       << "+TLF=600000006,Prio=8,PRV3,D7"
       << "+TLF=600000008,Prio=1,PRV1";
   repeat(l, 0, 16, [](int i) {
-    return i == 0 ? QString("LT0= 86400,ACT=") : i == 3 ? QString("LT3= 2592000000,ACT= 5") : QString("-LT%1").arg(i);
+    return i == 0 ? QString("LT0= 86400,ACT=") : i == 3 ? QString("LT3= 2147483647,ACT= 5") : QString("-LT%1").arg(i);
   });
   repeat(l, 0, 16, [](int i) {
     return i == 1 ? QString("CT1= 1.5,START=8:05:00,STOP=17:30:15,WEEK=1111100,EQ= 2,ACT= 7 3")
@@ -186,11 +186,13 @@ TEST(ConfBuild, WithoutCapabilitiesTheFixtureGivesExactlyItsLines) {
   expectSameLines(plan.lines, expectedLines(false));
   EXPECT_EQ(plan.lines.size(), 166);
   EXPECT_FALSE(plan.badText);
-  // The legacy mask form cannot carry FL0, DI8 nor an exclusion; macros 40..55 never go.
-  ASSERT_EQ(plan.notices.size(), 3) << plan.notices.join('\n').toStdString();
+  // The legacy mask form cannot carry FL0, DI8 nor an exclusion; the long
+  // timer's seconds pass 32 bits; macros 40..55 never go.
+  ASSERT_EQ(plan.notices.size(), 4) << plan.notices.join('\n').toStdString();
   EXPECT_TRUE(plan.notices[0].contains("600000006") && plan.notices[0].contains("FL0 DI8"));
   EXPECT_TRUE(plan.notices[1].contains("600000008"));
-  EXPECT_TRUE(plan.notices[2].contains("2"));
+  EXPECT_TRUE(plan.notices[2].contains("30000") && plan.notices[2].contains("2147483647"));
+  EXPECT_TRUE(plan.notices[3].contains("2"));
 }
 
 TEST(ConfBuild, WithEveryCapabilityTheFixtureGivesExactlyItsLines) {
@@ -198,7 +200,50 @@ TEST(ConfBuild, WithEveryCapabilityTheFixtureGivesExactlyItsLines) {
   const UploadPlan plan = BuildConfLines(*m, FeatAll, ThisEdition);
   expectSameLines(plan.lines, expectedLines(true));
   EXPECT_EQ(plan.lines.size(), 225);
-  ASSERT_EQ(plan.notices.size(), 1); // only the unsent macro lines
+  // The resend interval and the long timer limited to 32 bits, the unsent macro lines.
+  ASSERT_EQ(plan.notices.size(), 3) << plan.notices.join('\n').toStdString();
+  EXPECT_TRUE(plan.notices[0].contains("40000000") && plan.notices[0].contains("2147483647"));
+}
+
+// What the unit cannot take as stored is sent as near as it can hold and
+// told; values it can take tell nothing.
+TEST(ConfBuild, NoticesForWhatTheUnitCannotTakeAsStored) {
+  struct Case {
+    const char *name;
+    qint32 features;
+    std::function<void(AppState &)> setup;
+    QString line;   // the line as sent
+    QString notice; // a part of the one notice; empty: none
+  };
+  const Case cases[] = {
+      {"include mask without a channel, old form", 0, [](AppState &m) { setPhone(m, 0, "600", 1, 0, 1, {}); },
+       "+TLF=600,Prio=1,PRV0", "600: la mascara no incluye ningun canal"},
+      {"include mask without a channel, extended form", FeatExtPhoneMask,
+       [](AppState &m) { setPhone(m, 0, "600", 1, 0, 1, {}); },
+       "+TLF=600,Prio=1,PRV0,MASK= 255 255 255 255 255 255 255 255 255 255 255 255 255 255 255 255,MASKMODE1", {}},
+      {"long timer at the last day 32 bits hold", 0, [](AppState &m) { m.LTimers[2] = {true, 24855, {}}; },
+       "LT2= 2147472000,ACT=", {}},
+      {"long timer one day further", 0, [](AppState &m) { m.LTimers[2] = {true, 24856, {}}; },
+       "LT2= 2147483647,ACT=", "Temporizador largo 2: 24856 dias"},
+      {"negative long timer", 0, [](AppState &m) { m.LTimers[2] = {true, -32768, {}}; }, "LT2=-2147483648,ACT=",
+       "Temporizador largo 2: -32768 dias"},
+      {"resend interval at the last minute 32 bits hold", FeatRetry,
+       [](AppState &m) { m.GeneralConf.RenvT = 35791394; }, "RETRYTIME= 2147483640", {}},
+      {"resend interval one minute further", FeatRetry, [](AppState &m) { m.GeneralConf.RenvT = 35791395; },
+       "RETRYTIME= 2147483647", "Reenvio de alarmas: 35791395 minutos"},
+  };
+  for (const Case &c : cases) {
+    auto m = std::make_unique<AppState>();
+    c.setup(*m);
+    const UploadPlan plan = BuildConfLines(*m, c.features, {0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(plan.lines.contains(c.line)) << c.name << ": " << plan.lines.join(" | ").toStdString();
+    if (c.notice.isEmpty()) {
+      EXPECT_TRUE(plan.notices.isEmpty()) << c.name << ": " << plan.notices.join('\n').toStdString();
+    } else {
+      ASSERT_EQ(plan.notices.size(), 1) << c.name << ": " << plan.notices.join('\n').toStdString();
+      EXPECT_TRUE(plan.notices[0].contains(c.notice)) << c.name << ": " << plan.notices[0].toStdString();
+    }
+  }
 }
 
 TEST(ConfBuild, AFullConfigurationStaysWithinTheLineBudget) {
@@ -305,7 +350,7 @@ TEST(ConfBuild, ChannelBlocksAndRulesUnderOtherCounts) {
          m.LTimers[0] = {true, -32768, {}};
          m.CTimers[0] = {true, 0.25f, false, QTime(23, 59, 59), QTime(0, 0, 1), 0, -1, acts({0, -3, 32767})};
        },
-       {"RETRYTIME= 128849018820", "LT0=-2831155200,ACT=",
+       {"RETRYTIME= 2147483647", "LT0=-2147483648,ACT=",
         "CT0= .25,START=23:59:59,STOP=0:00:01,WEEK=0000000,EQ=-1,ACT= 32767"},
        {}},
   };

@@ -178,6 +178,24 @@ TEST_F(ConfLinkTest, DownloadFillsTheModelReloadsEveryClearedPageAndKeepsTheVoic
   EXPECT_EQ(sim->countFrames("42"), 1);
 }
 
+TEST_F(ConfLinkTest, MacroLinesBeyondThoseThePageHoldsAreToldNotDropped) {
+  open();
+  QStringList lines;
+  for (int i = 0; i < MacroUsed + 2; ++i)
+    lines << QString("F,%1,{X}").arg(i % 16);
+  sim->state.dumpLines = lines;
+  ASSERT_TRUE(link->ReadConf());
+  EXPECT_EQ(app().MacroLines[MacroUsed - 1], "F7={X}");
+  EXPECT_EQ(app().MacroLines[MacroUsed], "");
+  ASSERT_EQ(lastDownloadNotices().size(), 1);
+  EXPECT_TRUE(lastDownloadNotices()[0].contains("58") && lastDownloadNotices()[0].contains("56"))
+      << lastDownloadNotices()[0].toStdString();
+  // A download that keeps every line, or fails, tells nothing.
+  sim->state.dumpLines = dump();
+  ASSERT_TRUE(link->ReadConf());
+  EXPECT_TRUE(lastDownloadNotices().isEmpty());
+}
+
 TEST_F(ConfLinkTest, OtherOperationsAreRefusedWhileTheDownloadRuns) {
   open();
   sim->state.dumpLines = dump();

@@ -370,8 +370,11 @@ TEST(ConfParse, MacroLinesStandInTheirOrderOfArrivalUpToTheTable) {
   EXPECT_EQ(m.MacroCount, 4);
   for (int i = 4; i < 80; ++i)
     StoreConfLine(QString("#BD000F,%1,{Q}").arg(i), m, 0);
-  EXPECT_EQ(m.MacroCount, MacroDeclared); // the table is full: further lines are ignored
-  EXPECT_EQ(m.MacroLines[MacroDeclared - 1], "F56={Q}");
+  // The lines beyond those the page holds are counted (the download tells
+  // how many), not stored.
+  EXPECT_EQ(m.MacroCount, 80);
+  EXPECT_EQ(m.MacroLines[MacroUsed - 1], "F55={Q}");
+  EXPECT_EQ(m.MacroLines[MacroUsed], "");
 }
 
 } // namespace

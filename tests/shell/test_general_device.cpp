@@ -148,6 +148,33 @@ TEST_F(GeneralDeviceTest, ConnectReadChangeWriteDisconnect) {
   EXPECT_FALSE(comms().LocalCom().PortOpen());
 }
 
+TEST_F(GeneralDeviceTest, WhatATransferCouldNotCarryAsStoredIsTold) {
+  QStringList dump{"RENVT,600"};
+  for (int i = 0; i < 57; ++i)
+    dump << QString("MACROS,%1,{OUT0=1}").arg(i % 40);
+  sim->state.dumpLines = dump;
+  connectUnit();
+  scripted().expectMessage("La unidad tiene 57 lineas de macros");
+  click("Leer");
+  page->TimerComms_Timer();
+  EXPECT_EQ(status(), "Configuracion descargada con exito");
+
+  // A resend interval whose seconds pass 32 bits goes as the largest the
+  // unit can count, and the user is told.
+  w<QLineEdit>("RENVT")->setText("99999999");
+  page->Timer1_Timer();
+  ASSERT_EQ(app().GeneralConf.RenvT, 99999999);
+  sim->clearRecords();
+  scripted().expectMessage("Reenvio de alarmas: 99999999 minutos");
+  click("Escribir");
+  page->TimerComms_Timer();
+  EXPECT_EQ(status(), "Configuracion escrita con exito");
+  QStringList lines;
+  for (const auto &l : sim->uploadSet())
+    lines << l.text;
+  EXPECT_TRUE(lines.contains("RETRYTIME= 2147483647")) << lines.join(" | ").toStdString();
+}
+
 TEST_F(GeneralDeviceTest, ModemConnectWithAccessCodeAndHangUp) {
   sim->options.modem = true;
   QTest::mouseClick(w<QCheckBox>("ModemCheck"), Qt::LeftButton);
