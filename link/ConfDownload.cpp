@@ -307,6 +307,11 @@ void OneWire(const Fields &f, AppState &m) {
   c.Nombre = f(3);
   c.Unidad = f(4);
   MapInterface(c.Interfaz, f(5), {IfOff, IfTemperature, IfHumidity});
+  // An address with a missing byte would go back to the unit as "1..3.4":
+  // without all eight the probe keeps its address.
+  for (int k = 6; k <= 13; ++k)
+    if (f(k).isEmpty())
+      return;
   const QLatin1Char dot('.');
   c.Address1 = f(6) + dot + f(7) + dot + f(8) + dot + f(9);
   c.Address2 = f(10) + dot + f(11) + dot + f(12) + dot + f(13);

@@ -212,6 +212,13 @@ std::vector<Case> cases() {
         {rec("OneWireProbes", 32, "Interfaz"), "5"}, {rec("OneWireProbes", 32, "Address1"), "0.0.0.0"},
         {rec("OneWireProbes", 32, "Address2"), "40.1.2.3"}, {rec("OneWireProbes", 32, "ID"), "true"}}},
       {0, "ONEWIRE,33,H,%,2,0,0,0,0,0,0,0,0", {}},
+      // Address fields missing or empty: no address is stored, the rest is.
+      {0, "ONEWIRE,1,T2,C,1",
+       {{rec("OneWireProbes", 1, "Nombre"), "T2"}, {rec("OneWireProbes", 1, "Unidad"), "C"},
+        {rec("OneWireProbes", 1, "Interfaz"), "4"}}},
+      {0, "ONEWIRE,1,T2,C,1,40,1,2,3,4,5,,7",
+       {{rec("OneWireProbes", 1, "Nombre"), "T2"}, {rec("OneWireProbes", 1, "Unidad"), "C"},
+        {rec("OneWireProbes", 1, "Interfaz"), "4"}}},
       {0, "MATH,1,Sum,l,A+B,1",
        {{rec("MathChannels", 1, "Nombre"), "Sum"}, {rec("MathChannels", 1, "Unidad"), "l"},
         {rec("MathChannels", 1, "Ecuacion"), "A+B"}, {rec("MathChannels", 1, "Interfaz"), "6"}}},
