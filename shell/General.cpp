@@ -507,16 +507,27 @@ void General::doSaveConf() {
       WriteIni(QString(), sec, phoneKey("TLF", i), f);
 }
 
-bool General::doRestoreConf(QString *) {
+// A resend number that does not fit its field ends the restore at that key;
+// the caller brings back what was held before and names the entry.
+bool General::doRestoreConf(QString *failedEntry) {
   AppState &a = app();
   const QString &f = a.ConfFile;
   const QString sec = QStringLiteral("GENERAL");
+  auto fail = [&](const QString &key) {
+    if (failedEntry)
+      *failedEntry = sec + QStringLiteral(" / ") + key;
+    return false;
+  };
   a.GeneralConf.Nombre = ReadIni(sec, QStringLiteral("NOMBRE"), f);
   a.GeneralConf.CSM = ReadIni(sec, QStringLiteral("CSM"), f);
   if (auto v = TextToInt32(ReadIni(sec, QStringLiteral("RENVT"), f)))
     a.GeneralConf.RenvT = *v;
+  else
+    return fail(QStringLiteral("RENVT"));
   if (auto v = TextToInt16(ReadIni(sec, QStringLiteral("RENVN"), f)))
     a.GeneralConf.RenvN = *v;
+  else
+    return fail(QStringLiteral("RENVN"));
   a.GeneralConf.PTLF = ReadIni(sec, QStringLiteral("PTLF"), f);
   a.GeneralConf.Restore = ReadIni(sec, QStringLiteral("RESTORE"), f);
 
@@ -611,8 +622,9 @@ void General::OpenConfFile() {
   app().ConfFile = path;
   if (path.isEmpty() || !g_restoreConf)
     return;
-  if (!g_restoreConf())
-    return;
+  // A refused file leaves the configuration held before, shown again: the
+  // option, the list and the focus follow it just as they follow a new one.
+  g_restoreConf();
   CSMCheck();
   if (ListaTlf->count() == 0)
     return;

@@ -158,6 +158,20 @@ TEST_F(GeneralPageTest, MissingKeysRestoreZeroAndAnOtherNumberSelectsOtro) {
   EXPECT_EQ(w<QLineEdit>("SMSCBox")->text(), "+34999");
 }
 
+TEST_F(GeneralPageTest, AResendNumberOutOfRangeEndsTheRestoreAndNamesTheEntry) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"RENVT= 5\r\nRENVN=70000\r\n", "GENERAL / RENVN"},
+      {"RENVT= 9999999999\r\nRENVN= 3\r\n", "GENERAL / RENVT"},
+  };
+  for (const auto &[entries, entry] : cases) {
+    writeFile(QByteArray("[General]\r\nVERSION=PELLIK_OSTREL\r\nNOMBRE=Pozo\r\n") + entries +
+              "TLFM 0=600123456,Prio=1,PRV0,MASKMODE0\r\n");
+    QString failed;
+    EXPECT_FALSE(restore(&failed)) << entry;
+    EXPECT_EQ(failed.toStdString(), entry);
+  }
+}
+
 TEST_F(GeneralPageTest, UnknownChannelTagIsAnEmptyMaskPosition) {
   writeFile("[GENERAL]\r\nTLFM 0=600,Prio=1,PRV2,MASKMODE1,DI3,XX9,AI0\r\n");
   ASSERT_TRUE(restore());
@@ -318,6 +332,22 @@ TEST_F(GeneralPageTest, ToolbarOpenAndSaveGoThroughTheFileDialogAndTheMainHooks)
   scripted().expectFile(file, false);
   page->findChild<QAction *>("Abrir")->trigger();
   EXPECT_EQ(restores, 1);
+  EXPECT_TRUE(w<QRadioButton>("CSMVoda")->isChecked());
+  EXPECT_EQ(w<QListWidget>("ListaTlf")->currentRow(), 0);
+
+  // A refused file: the configuration held before comes back, and the page's
+  // own steps follow it all the same.
+  General::setFileHooks([&] { ++saves; }, [&] {
+    ++restores;
+    app().GeneralConf.CSM = "+34607003110";
+    page->LoadData();
+    return false;
+  });
+  w<QRadioButton>("CSMOtro")->setChecked(true);
+  w<QListWidget>("ListaTlf")->setCurrentRow(-1);
+  scripted().expectFile(file, false);
+  page->findChild<QAction *>("Abrir")->trigger();
+  EXPECT_EQ(restores, 2);
   EXPECT_TRUE(w<QRadioButton>("CSMVoda")->isChecked());
   EXPECT_EQ(w<QListWidget>("ListaTlf")->currentRow(), 0);
   General::setFileHooks({}, {});
