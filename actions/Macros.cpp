@@ -56,10 +56,12 @@ Macros::Macros() : ConfigPage("Macros") {
   MacroPool = new QListWidget(this);
   MacroPool->setObjectName("MacroPool");
 
-  // Name and command go into a line for the unit: no "," and no control
-  // character can be typed; their length is not limited.
-  guardUnitText(MacroName, 0);
-  guardUnitText(MacroCommand, 0);
+  // Name and command stand inside the braces of a unit line: "}" would end
+  // them early (a download cuts the line there) and a control character would
+  // break the line. "," separates the command's own items, so the command may
+  // hold it; the name may not. Their length is not limited.
+  guardBracedText(MacroName, false);
+  guardBracedText(MacroCommand, true);
   MacroName->setMinimumWidth(120);
   MacroCommand->setMinimumWidth(300);
   MacroPool->setMinimumSize(720, 320);

@@ -372,7 +372,9 @@ void General::buildForm() {
   guardUnitText(PTLF, 16);
   guardUnitText(RestoreText, 19);
   guardUnitText(NewTlf, 16);
-  guardUnitText(CallNum, 16);
+  // The number dialled goes to the modem, not into a unit line: "," is the
+  // modem's dial pause.
+  guardModemText(CallNum, 16);
 }
 
 // ---- Page interface -----------------------------------------------------------

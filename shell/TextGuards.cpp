@@ -7,6 +7,12 @@
 
 void guardUnitText(QLineEdit *edit, int maxTyped) { LineGuard::install(edit, maxTyped, true); }
 
+void guardModemText(QLineEdit *edit, int maxTyped) { LineGuard::install(edit, maxTyped, true, QString()); }
+
+void guardBracedText(QLineEdit *edit, bool commaAllowed, int maxTyped) {
+  LineGuard::install(edit, maxTyped, true, commaAllowed ? QStringLiteral("}") : QStringLiteral(",}"));
+}
+
 void guardTypedLength(QLineEdit *edit, int maxTyped) { LineGuard::install(edit, maxTyped, false); }
 
 void bindLabel(QLabel *label, QWidget *field) {

@@ -12,6 +12,15 @@ class QWidget;
 // limit). Text the program sets is never cut. Replaces any validator of `edit`.
 void guardUnitText(QLineEdit *edit, int maxTyped = 0);
 
+// A text that goes to the modem (the number dialled): control characters are
+// refused, "," (the dial pause) is not.
+void guardModemText(QLineEdit *edit, int maxTyped = 0);
+
+// A text inside the braces of a macro line: "}" would end the braces early and
+// control characters would break the line; "," is allowed when `commaAllowed`
+// (the command, where it separates the unit's own items).
+void guardBracedText(QLineEdit *edit, bool commaAllowed, int maxTyped = 0);
+
 // Only the typing limit, for fields whose text never goes into a unit line.
 void guardTypedLength(QLineEdit *edit, int maxTyped);
 

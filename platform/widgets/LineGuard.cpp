@@ -3,27 +3,27 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-LineGuard::LineGuard(QLineEdit *edit, int maxTyped, bool refuseLineBreakers)
-    : QValidator(edit), edit_(edit), max_(maxTyped > 0 ? maxTyped : 0), unit_(refuseLineBreakers),
-      last_(edit ? edit->text() : QString()) {
+LineGuard::LineGuard(QLineEdit *edit, int maxTyped, bool refuseControl, const QString &refusedChars)
+    : QValidator(edit), edit_(edit), max_(maxTyped > 0 ? maxTyped : 0), control_(refuseControl),
+      refused_(refusedChars), last_(edit ? edit->text() : QString()) {
   if (edit)
     connect(edit, &QLineEdit::textChanged, this, &LineGuard::textChanged);
 }
 
-LineGuard *LineGuard::install(QLineEdit *edit, int maxTyped, bool refuseLineBreakers) {
+LineGuard *LineGuard::install(QLineEdit *edit, int maxTyped, bool refuseControl, const QString &refusedChars) {
   if (!edit)
     return nullptr;
   if (auto *old = qobject_cast<LineGuard *>(const_cast<QValidator *>(edit->validator())))
     old->deleteLater();
-  auto *g = new LineGuard(edit, maxTyped, refuseLineBreakers);
+  auto *g = new LineGuard(edit, maxTyped, refuseControl, refusedChars);
   edit->setValidator(g);
   return g;
 }
 
-int LineGuard::breakers(const QString &text) {
+int LineGuard::refusedCount(const QString &text) const {
   int n = 0;
   for (QChar c : text)
-    if (c == u',' || c.category() == QChar::Other_Control)
+    if ((control_ && c.category() == QChar::Other_Control) || refused_.contains(c))
       ++n;
   return n;
 }
@@ -33,7 +33,7 @@ QValidator::State LineGuard::validate(QString &input, int &) const {
   // whatever the program puts in while the guard is resetting are fine.
   if (force_ || input == last_)
     return Acceptable;
-  const bool addsBreaker = unit_ && breakers(input) > breakers(last_);
+  const bool addsBreaker = (control_ || !refused_.isEmpty()) && refusedCount(input) > refusedCount(last_);
   const bool tooLong = max_ > 0 && input.size() > max_ && input.size() > last_.size();
   lastRefused_ = addsBreaker || tooLong;
   return lastRefused_ ? Invalid : Acceptable;

@@ -58,13 +58,17 @@ TEST_F(MacrosTest, LinesAreBuiltInTheUnitsSyntaxAndTheNumberMovesOn) {
   EXPECT_TRUE(child<QLineEdit>(*m, "MacroName")->text().isEmpty());
 }
 
-TEST_F(MacrosTest, NamesAndCommandsRefuseCommasAndControlCharacters) {
-  for (const char *name : {"MacroName", "MacroCommand"}) {
+TEST_F(MacrosTest, TextsInsideTheBracesRefuseTheClosingBraceAndControlCharacters) {
+  // The command's items are separated by ","; the name is one word.
+  const std::pair<const char *, const char *> cases[] = {{"MacroCommand", "A,BC"}, {"MacroName", "ABC"}};
+  for (const auto &[name, typed] : cases) {
     auto *box = child<QLineEdit>(*m, name);
     box->setFocus();
-    QTest::keyClicks(box, "A,B\tC");
-    EXPECT_EQ(box->text(), "ABC") << name;
+    QTest::keyClicks(box, "A,B}\tC");
+    EXPECT_EQ(box->text(), typed) << name;
   }
+  child<QPushButton>(*m, "AddBut")->click();
+  EXPECT_EQ(pool(), QStringList{"MACRO0={A,BC,NAME=ABC}"});
 }
 
 TEST_F(MacrosTest, TheGaugeFillsAndTheListRefusesA57thLine) {

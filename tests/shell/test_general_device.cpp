@@ -179,10 +179,13 @@ TEST_F(GeneralDeviceTest, ModemConnectWithAccessCodeAndHangUp) {
   sim->options.modem = true;
   QTest::mouseClick(w<QCheckBox>("ModemCheck"), Qt::LeftButton);
   ASSERT_TRUE(w<QLineEdit>("CallNum")->isEnabled());
-  QTest::keyClicks(w<QLineEdit>("CallNum"), "600123456");
+  // "," is the modem's dial pause: it reaches the dial command; a control
+  // character cannot be typed.
+  QTest::keyClicks(w<QLineEdit>("CallNum"), "0,,600\t123456");
   scripted().expectPrompt("PWForm", QString("1234"));
   connectUnit();
-  EXPECT_EQ(sim->dialled(), "600123456");
+  EXPECT_EQ(sim->dialled(), "0,,600123456");
+  EXPECT_TRUE(sim->atLines().contains("ATD0,,600123456"));
   EXPECT_TRUE(sim->frames().contains("111234"));
   click("IniCom");
   page->TimerComms_Timer();
