@@ -27,8 +27,17 @@ void PWForm::Show(Comms &link) {
   req.masked = true;
   req.maxLength = 4;
   req.unitText = true;
+  req.labelName = QStringLiteral("Label1");
+  req.fieldName = QStringLiteral("PWText");
+  req.okName = QStringLiteral("Aceptar");
+  req.cancelName = QStringLiteral("Cancelar");
+  req.okText = Aceptar;
+  req.cancelText = Cancelar;
+  // The technician may be looking away while the modem dials.
+  req.beep = true;
   for (;;) {
     const std::optional<QString> typed = dialogs().prompt(req);
+    req.beep = false; // once as the form opens, not again after a refused code
     if (!typed) {
       // Cancelled or closed: the attempt is spent with an empty code.
       link.PassWord.clear();

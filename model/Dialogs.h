@@ -37,6 +37,12 @@ struct PromptRequest {
   bool masked = false;
   int maxLength = 0; // typing limit only; 0 = none
   bool unitText = false; // goes to the unit: "," and control characters cannot be typed
+  // The form's own control names and button captions (empty captions: the
+  // platform's), and whether it beeps as it opens.
+  QString labelName = QStringLiteral("Label"), fieldName = QStringLiteral("Text");
+  QString okName = QStringLiteral("OK"), cancelName = QStringLiteral("Cancel");
+  QString okText, cancelText;
+  bool beep = false;
 };
 
 struct ChoiceRequest {

@@ -188,9 +188,9 @@ void Main::adopt(const QString &name, PageWindow *w) {
   auto *widget = qobject_cast<QWidget *>(w->object());
   if (!widget || !widget->isWindow() || qobject_cast<QMdiSubWindow *>(widget->parentWidget()))
     return;
-  auto *sub = new QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                             Qt::WindowCloseButtonHint);
+  // A child window without border or title bar: the tree alone decides which
+  // page shows, so a page has no buttons that could hide or shrink it.
+  auto *sub = new QMdiSubWindow(nullptr, Qt::SubWindow | Qt::FramelessWindowHint);
   sub->setObjectName(name + QStringLiteral("Frame"));
   sub->setProperty(PageNameProperty, name);
   // Pages are hidden, never closed, while the program runs.

@@ -85,6 +85,24 @@ MsgResult QtDialogs::message(const MessageRequest &r) {
   }
 }
 
+QStringList QtDialogs::nameFilters(const QString &filter) {
+  QStringList out;
+  for (QString f : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+    // The patterns stand in the last parentheses: "Todos (*.*)".
+    const qsizetype open = f.lastIndexOf(QLatin1Char('('));
+    if (open >= 0 && f.endsWith(QLatin1Char(')'))) {
+      QStringList patterns = f.mid(open + 1, f.size() - open - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      for (QString &p : patterns)
+        if (p == QLatin1String("*.*"))
+          p = QStringLiteral("*");
+      patterns.removeDuplicates();
+      f = f.left(open + 1) + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    out << f;
+  }
+  return out;
+}
+
 QString QtDialogs::file(const FileRequest &r) {
   QFileDialog dlg(owner(), r.title);
   dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -92,7 +110,7 @@ QString QtDialogs::file(const FileRequest &r) {
   // in open mode too; the caller reports what it cannot read.
   dlg.setFileMode(QFileDialog::AnyFile);
   if (!r.filter.isEmpty()) {
-    const QStringList filters = r.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    const QStringList filters = nameFilters(r.filter);
     dlg.setNameFilters(filters);
     if (!filters.isEmpty())
       dlg.selectNameFilter(filters.first());
@@ -117,9 +135,9 @@ QDialog *QtDialogs::buildPrompt(const PromptRequest &r, QWidget *parent) {
   d->setObjectName(r.name);
   d->setWindowTitle(titleOf(r.title));
   auto *label = new QLabel(r.label, d);
-  label->setObjectName(QStringLiteral("Label"));
+  label->setObjectName(r.labelName);
   auto *edit = new QLineEdit(d);
-  edit->setObjectName(QStringLiteral("Text"));
+  edit->setObjectName(r.fieldName);
   edit->setText(r.initial);
   if (r.masked)
     edit->setEchoMode(QLineEdit::Password);
@@ -128,6 +146,14 @@ QDialog *QtDialogs::buildPrompt(const PromptRequest &r, QWidget *parent) {
   label->setBuddy(edit);
   edit->setAccessibleName(r.label.isEmpty() ? r.name : r.label);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
+  QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+  QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+  ok->setObjectName(r.okName);
+  cancel->setObjectName(r.cancelName);
+  if (!r.okText.isEmpty())
+    ok->setText(r.okText);
+  if (!r.cancelText.isEmpty())
+    cancel->setText(r.cancelText);
   QObject::connect(buttons, &QDialogButtonBox::accepted, d, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
   auto *lay = new QVBoxLayout(d);
@@ -135,14 +161,17 @@ QDialog *QtDialogs::buildPrompt(const PromptRequest &r, QWidget *parent) {
   lay->addWidget(edit);
   lay->addWidget(buttons);
   d->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  edit->setFocus();
   return d;
 }
 
 std::optional<QString> QtDialogs::prompt(const PromptRequest &r) {
   std::unique_ptr<QDialog> d(buildPrompt(r, owner()));
+  if (r.beep)
+    QApplication::beep();
   if (d->exec() != QDialog::Accepted)
     return std::nullopt;
-  return d->findChild<QLineEdit *>(QStringLiteral("Text"))->text();
+  return d->findChild<QLineEdit *>(r.fieldName)->text();
 }
 
 QDialog *QtDialogs::buildChoice(const ChoiceRequest &r, QWidget *parent) {

@@ -5,6 +5,8 @@
 
 #include "model/Dialogs.h"
 
+#include <QStringList>
+
 class QDialog;
 class QWidget;
 
@@ -15,6 +17,10 @@ public:
   std::optional<QString> prompt(const PromptRequest &r) override;
   int choose(const ChoiceRequest &r) override;
   int exec(QObject *dialog, const QString &name) override;
+
+  // The filters of a file dialog from the request's "A (*.x);;B (*.*)" form.
+  // "*.*" would list only names that hold a dot: it lists every file here.
+  static QStringList nameFilters(const QString &filter);
 
   // The forms behind prompt() and choose(), built but not shown (tests look at
   // their controls; the seam runs them modally).

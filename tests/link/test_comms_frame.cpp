@@ -317,6 +317,14 @@ TEST(PWForm, PromptIsMaskedWithATypingLimitOfFour) {
   EXPECT_EQ(seen.maxLength, 4);
   EXPECT_FALSE(seen.title.isEmpty());
   EXPECT_EQ(link.PassWord, "4321");
+  // The form's own control names and captions, and its beep.
+  EXPECT_EQ(seen.labelName, "Label1");
+  EXPECT_EQ(seen.fieldName, "PWText");
+  EXPECT_EQ(seen.okName, "Aceptar");
+  EXPECT_EQ(seen.cancelName, "Cancelar");
+  EXPECT_EQ(seen.okText, "Aceptar");
+  EXPECT_EQ(seen.cancelText, "Cancelar");
+  EXPECT_TRUE(seen.beep);
 }
 
 } // namespace

@@ -199,11 +199,18 @@ TEST_F(ShellTest, CaptionFrameAndPagesClearedThenHiddenInOrder) {
   expected << QStringLiteral("hide:Terminal");
   EXPECT_EQ(fakeLog().join(' ').toStdString(), expected.join(' ').toStdString());
   EXPECT_TRUE(visiblePages().isEmpty());
-  // Every page sits in the client area, without a maximise button.
+  // Every page is a child window of the client area without border or title
+  // bar: no buttons that could minimise, maximise or close it.
   auto *sub = qobject_cast<QMdiSubWindow *>(fake(QStringLiteral("General"))->parentWidget());
   ASSERT_NE(sub, nullptr);
-  EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(sub->mdiArea(), main->clientArea());
+  EXPECT_TRUE(sub->windowFlags() & Qt::FramelessWindowHint);
+  for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                              Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+    EXPECT_FALSE(sub->windowFlags() & hint) << hint;
+  // No frame around the page either.
+  EXPECT_EQ(sub->contentsMargins(), QMargins());
+  EXPECT_EQ(sub->minimumSize(), sub->widget()->sizeHint().expandedTo(sub->widget()->minimumSizeHint()));
 }
 
 TEST_F(ShellTest, SettingNumberRule) {

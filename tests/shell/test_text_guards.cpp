@@ -141,4 +141,31 @@ TEST(QtDialogForms, PromptMasksAndLimitsTypingOnly) {
   u->setFocus();
   QTest::keyClicks(u, QStringLiteral("1,2\t3"));
   EXPECT_EQ(u->text().toStdString(), "123");
+
+  // A form with its own control names and captions.
+  r.labelName = QStringLiteral("Label1");
+  r.fieldName = QStringLiteral("PWText");
+  r.okName = QStringLiteral("Aceptar");
+  r.cancelName = QStringLiteral("Cancelar");
+  r.okText = QStringLiteral("Accept");
+  r.cancelText = QStringLiteral("Quit");
+  std::unique_ptr<QDialog> own(QtDialogs::buildPrompt(r));
+  own->show();
+  auto *label = own->findChild<QLabel *>(QStringLiteral("Label1"));
+  auto *field = own->findChild<QLineEdit *>(QStringLiteral("PWText"));
+  auto *ok = own->findChild<QPushButton *>(QStringLiteral("Aceptar"));
+  auto *cancel = own->findChild<QPushButton *>(QStringLiteral("Cancelar"));
+  ASSERT_TRUE(label && field && ok && cancel);
+  EXPECT_EQ(label->buddy(), field);
+  EXPECT_EQ(ok->text().toStdString(), "Accept");
+  EXPECT_EQ(cancel->text().toStdString(), "Quit");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(own->result(), QDialog::Accepted);
+}
+
+TEST(QtDialogForms, FileFiltersListFilesWithoutADot) {
+  const QStringList filters = QtDialogs::nameFilters(
+      QStringLiteral("Archivo de configuracion VDK (*.vdk);;Todos los ficheros (*.*);;Hex (*.hex *.*);;Plain"));
+  EXPECT_EQ(filters.join(QStringLiteral(" | ")).toStdString(),
+            "Archivo de configuracion VDK (*.vdk) | Todos los ficheros (*) | Hex (*.hex *) | Plain");
 }
