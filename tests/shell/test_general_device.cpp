@@ -68,6 +68,17 @@ protected:
   }
   void click(const char *name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
   QString status() { return w<QLabel>("ComStat")->text(); }
+  // Asks for an upload, lets the tick carry it out and gives the lines the
+  // unit recorded.
+  QStringList upload() {
+    sim->clearRecords();
+    click("Escribir");
+    page->TimerComms_Timer();
+    QStringList lines;
+    for (const auto &l : sim->uploadSet())
+      lines << l.text;
+    return lines;
+  }
   void connectUnit() {
     click("IniCom");
     page->TimerComms_Timer();
@@ -126,13 +137,8 @@ TEST_F(GeneralDeviceTest, ConnectReadChangeWriteDisconnect) {
   w<QLineEdit>("NameBox")->clear();
   QTest::keyClicks(w<QLineEdit>("NameBox"), "Pozo 8");
   page->Timer1_Timer();
-  sim->clearRecords();
-  click("Escribir");
-  page->TimerComms_Timer();
+  const QStringList lines = upload();
   EXPECT_EQ(status(), "Configuracion escrita con exito");
-  QStringList lines;
-  for (const auto &l : sim->uploadSet())
-    lines << l.text;
   EXPECT_TRUE(lines.contains("ID=Pozo 8")) << lines.join(" | ").toStdString();
   EXPECT_TRUE(lines.contains("REST=Normal"));
   ASSERT_FALSE(sim->closings().empty());
@@ -164,14 +170,9 @@ TEST_F(GeneralDeviceTest, WhatATransferCouldNotCarryAsStoredIsTold) {
   w<QLineEdit>("RENVT")->setText("99999999");
   page->Timer1_Timer();
   ASSERT_EQ(app().GeneralConf.RenvT, 99999999);
-  sim->clearRecords();
   scripted().expectMessage("Reenvio de alarmas: 99999999 minutos");
-  click("Escribir");
-  page->TimerComms_Timer();
+  const QStringList lines = upload();
   EXPECT_EQ(status(), "Configuracion escrita con exito");
-  QStringList lines;
-  for (const auto &l : sim->uploadSet())
-    lines << l.text;
   EXPECT_TRUE(lines.contains("RETRYTIME= 2147483647")) << lines.join(" | ").toStdString();
 }
 
