@@ -75,6 +75,17 @@ QLabel *RealTimeView::label(QWidget *parent, const QString &name, const QString 
   return l;
 }
 
+QLabel *RealTimeView::clockLabel(QWidget *parent) {
+  QLabel *l = label(parent, QStringLiteral("RTCText"), QString());
+  // The widest clock text the PC's format writes, with room to spare.
+  const QLocale loc;
+  const QString widest = QStringLiteral("RTC: ") + loc.toString(QDate(2088, 12, 28), QLocale::ShortFormat) +
+                         QLatin1Char(' ') + loc.toString(QTime(23, 58, 58), QLocale::LongFormat);
+  l->setFixedSize(l->fontMetrics().horizontalAdvance(widest) + l->fontMetrics().averageCharWidth() * 4,
+                  l->sizeHint().height());
+  return l;
+}
+
 RealTimeView::LedStrip RealTimeView::ledStrip(QGridLayout *grid, int row, int firstColumn, int count,
                                               const char *ledName, const char *labelName,
                                               const QStringList &captions) {

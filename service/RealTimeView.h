@@ -60,6 +60,10 @@ protected:
   static void valueRow(QGridLayout *grid, int row, int column, QLabel *name, DigitBox *value, QLabel *unit,
                        bool unitNames = false);
   static QLabel *label(QWidget *parent, const QString &name, const QString &text);
+  // "RTCText", of a fixed size that holds any clock text: the clock changes
+  // every tick, and a label of changing size would lay the whole view out
+  // again (and paint it) each time.
+  static QLabel *clockLabel(QWidget *parent);
 
   // Red for a set bit, unlit for a clear one.
   static void showBit(LedMedio *led, bool on);

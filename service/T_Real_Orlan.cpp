@@ -38,7 +38,7 @@ void T_Real_Orlan::buildUi() {
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
   auto *header = new QGridLayout;
-  RTCText = label(this, QStringLiteral("RTCText"), QString());
+  RTCText = clockLabel(this);
   Titulo = pageTitle(this, 1.3);
   Titulo->setAlignment(Qt::AlignCenter);
   header->addWidget(RTCText, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -167,10 +167,14 @@ void T_Real_Orlan::doLoadText() {
   FrameModbus->setTitle(T(QStringLiteral("Variables MODBUS")));
   math_.FrameCMat->setTitle(T(QStringLiteral("Canales matematicos")));
   math_.FrameRMat->setTitle(T(QStringLiteral("Registros matematicos")));
-  SSTab1->setTabText(0, T(QStringLiteral("General")));
-  SSTab1->setTabText(1, T(QStringLiteral("C.Matematicos")));
-  SSTab1->setTabText(2, T(QStringLiteral("MODBUS")));
-  SSTab1->setTabEnabled(2, false);
+  // The tab bar lays itself out again on every caption set, wanted or not:
+  // only changes are set, as this runs twice a second.
+  const QString tabs[3] = {T(QStringLiteral("General")), T(QStringLiteral("C.Matematicos")), T(QStringLiteral("MODBUS"))};
+  for (int i = 0; i < 3; ++i)
+    if (SSTab1->tabText(i) != tabs[i])
+      SSTab1->setTabText(i, tabs[i]);
+  if (SSTab1->isTabEnabled(2))
+    SSTab1->setTabEnabled(2, false);
   Led_D[8]->show();
   Label1[8]->show();
   Frame1->setTitle(T(QStringLiteral("Sondas")));
@@ -181,8 +185,11 @@ void T_Real_Orlan::doLoadText() {
   }
   const QString toggle = T(QStringLiteral("Cambiar estado"));
   Label3->setText(toggle);
-  for (int i = 0; i < Outputs; ++i)
-    CheckCambiarEstado[i]->setAccessibleName(toggle + QLatin1Char(' ') + Label2[i]->text());
+  for (int i = 0; i < Outputs; ++i) {
+    const QString name = toggle + QLatin1Char(' ') + Label2[i]->text();
+    if (CheckCambiarEstado[i]->accessibleName() != name)
+      CheckCambiarEstado[i]->setAccessibleName(name);
+  }
 }
 
 bool T_Real_Orlan::OutputChange(qint16 Index) {

@@ -31,7 +31,7 @@ void T_Real_Pavetra::buildUi() {
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
   auto *header = new QGridLayout;
-  RTCText = label(this, QStringLiteral("RTCText"), QString());
+  RTCText = clockLabel(this);
   Titulo = pageTitle(this, 1.3);
   Titulo->setAlignment(Qt::AlignCenter);
   header->addWidget(RTCText, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);

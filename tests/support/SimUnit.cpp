@@ -249,6 +249,7 @@ void SimUnit::pump() {
         return;
       }
       o.bytes.remove(0, qsizetype(n));
+      bytesSent_ += n;
     }
     const bool close = o.closeAfter;
     out_.pop_front();

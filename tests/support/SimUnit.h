@@ -173,6 +173,7 @@ public:
   const QStringList &atLines() const { return atLines_; }        // modem command lines
   const QByteArray &rawInput() const { return raw_; }            // every byte
   int badFrames() const { return badFrames_; }
+  qint64 bytesSent() const { return bytesSent_; }                  // every byte the unit wrote
   const std::vector<UploadLine> &uploadLines() const { return upload_; }   // every "#45" line
   const std::vector<UploadLine> &uploadSet() const { return uploadSet_; }  // lines since the last 000
   const std::vector<int> &closings() const { return closings_; }           // "#46" counts
@@ -240,6 +241,7 @@ private:
   QStringList frames_, atLines_, settings_;
   QByteArray raw_;
   int badFrames_ = 0;
+  qint64 bytesSent_ = 0;
   std::vector<UploadLine> upload_, uploadSet_;
   std::vector<int> closings_;
   QString dialled_;
