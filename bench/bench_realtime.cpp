@@ -119,6 +119,18 @@ public:
     main_->NodeClick("T_Real");
     return dynamic_cast<T_Real_Orlan *>(PageRegistry::instance().existing("T_Real_Orlan"));
   }
+  // Connected to the unit behind `device` and showing the view; nullptr (the
+  // benchmark told why) when either fails.
+  T_Real_Orlan *startWithView(const QString &device, benchmark::State &state) {
+    if (!start(device)) {
+      state.SkipWithError("no connection");
+      return nullptr;
+    }
+    T_Real_Orlan *view = showView();
+    if (!view)
+      state.SkipWithError("no real-time view");
+    return view;
+  }
   void show(const char *key) { main_->NodeClick(QLatin1String(key)); }
 
 private:
@@ -133,6 +145,15 @@ void runFor(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+// The program's CPU over `ms` of its event loop, in percent of one core.
+double cpuPercentOver(int ms) {
+  QElapsedTimer wall;
+  const double c0 = cpuSeconds();
+  wall.start();
+  runFor(ms);
+  return 100.0 * (cpuSeconds() - c0) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
 // Times the view's ticks: from the timer event to the end of the tick's
@@ -183,23 +204,11 @@ void BM_RealTimePollCpu30s(benchmark::State &state) {
   }
   for (auto _ : state) {
     Program program;
-    if (!program.start(unit.path())) {
-      state.SkipWithError("no connection");
+    T_Real_Orlan *view = program.startWithView(unit.path(), state);
+    if (!view)
       return;
-    }
-    T_Real_Orlan *view = program.showView();
-    if (!view) {
-      state.SkipWithError("no real-time view");
-      return;
-    }
     TickMeter ticks(view->findChild<QTimer *>("Timer1"));
-    QElapsedTimer wall;
-    const double c0 = cpuSeconds();
-    wall.start();
-    runFor(30000);
-    const double cpu = cpuSeconds() - c0;
-    const double seconds = double(wall.nsecsElapsed()) / 1e9;
-    state.counters["cpu_percent_of_core"] = 100.0 * cpu / seconds;
+    state.counters["cpu_percent_of_core"] = cpuPercentOver(30000);
     state.counters["polls"] = double(ticks.durationsMs.size());
     state.counters["nested_ticks"] = ticks.nested;
     double sum = 0;
@@ -237,15 +246,9 @@ void BM_RealTimeTickExchange(benchmark::State &state) {
 
   for (auto _ : state) {
     Program program;
-    if (!program.start(sim.slavePath())) {
-      state.SkipWithError("no connection");
+    T_Real_Orlan *view = program.startWithView(sim.slavePath(), state);
+    if (!view)
       return;
-    }
-    T_Real_Orlan *view = program.showView();
-    if (!view) {
-      state.SkipWithError("no real-time view");
-      return;
-    }
     TickMeter ticks(view->findChild<QTimer *>("Timer1"));
     qint64 in0 = 0, out0 = 0;
     std::vector<double> wire;
@@ -294,18 +297,12 @@ void BM_IdleWithTheViewHidden20s(benchmark::State &state) {
   }
   for (auto _ : state) {
     Program program;
-    if (!program.start(unit.path()) || !program.showView()) {
-      state.SkipWithError("no connection");
+    if (!program.startWithView(unit.path(), state))
       return;
-    }
     runFor(1000);          // the view polls for a moment
     program.show("GPRS");  // and is hidden by another page
     runFor(1000);
-    QElapsedTimer wall;
-    const double c0 = cpuSeconds();
-    wall.start();
-    runFor(20000);
-    state.counters["cpu_percent_of_core"] = 100.0 * (cpuSeconds() - c0) / (double(wall.nsecsElapsed()) / 1e9);
+    state.counters["cpu_percent_of_core"] = cpuPercentOver(20000);
   }
 }
 BENCHMARK(BM_IdleWithTheViewHidden20s)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

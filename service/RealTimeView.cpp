@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 #include <cmath>
 
 RealTimeView::RealTimeView(const QString &name, QWidget *parent) : ToolWindow(name, parent) {
@@ -72,6 +73,28 @@ QString RealTimeView::rtcText() {
 QLabel *RealTimeView::label(QWidget *parent, const QString &name, const QString &text) {
   auto *l = new QLabel(text, parent);
   l->setObjectName(name);
+  return l;
+}
+
+QVBoxLayout *RealTimeView::viewLayout() {
+  auto *root = new QVBoxLayout(this);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+  auto *header = new QGridLayout;
+  RTCText = clockLabel(this);
+  Titulo = pageTitle(this, 1.3);
+  Titulo->setAlignment(Qt::AlignCenter);
+  header->addWidget(RTCText, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  header->addWidget(Titulo, 0, 1);
+  for (int c = 0; c < 3; ++c)
+    header->setColumnStretch(c, 1);
+  root->addLayout(header);
+  return root;
+}
+
+QStringList RealTimeView::numbered(const QString &prefix, int count) {
+  QStringList l;
+  for (int i = 0; i < count; ++i)
+    l << prefix + QString::number(i);
   return l;
 }
 

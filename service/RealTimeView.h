@@ -18,6 +18,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QTimer;
+class QVBoxLayout;
 
 class RealTimeView : public ToolWindow {
   Q_OBJECT
@@ -43,6 +44,11 @@ protected:
   void deactivated() override;
 
   // ---- Building blocks ----
+  // The view's layout, of a fixed size, with its top row already in it: the
+  // clock label RTCText at the left and the title Titulo in the middle.
+  QVBoxLayout *viewLayout();
+  // "I0", "I1", ...
+  static QStringList numbered(const QString &prefix, int count);
   // A row of `count` LEDs under their captions, item 0 at the right end;
   // LEDs named `ledName` & i, captions `labelName` & i.
   struct LedStrip {

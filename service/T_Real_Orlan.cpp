@@ -21,32 +21,12 @@ OSTREL_REGISTER_PAGE("T_Real_Orlan", T_Real_Orlan)
 
 namespace {
 constexpr int Inputs = 9, Outputs = 6, Flags = 16, Probes = 4, Rows = 9, ModbusVars = 32;
-
-QStringList numbered(const QString &prefix, int count, const QString &last = {}) {
-  QStringList l;
-  for (int i = 0; i < count; ++i)
-    l << prefix + QString::number(i);
-  if (!last.isEmpty())
-    l.last() = last;
-  return l;
-}
 } // namespace
 
 T_Real_Orlan::T_Real_Orlan(QWidget *parent) : RealTimeView(QStringLiteral("T_Real_Orlan"), parent) {}
 
 void T_Real_Orlan::buildUi() {
-  auto *root = new QVBoxLayout(this);
-  root->setSizeConstraint(QLayout::SetFixedSize);
-  auto *header = new QGridLayout;
-  RTCText = clockLabel(this);
-  Titulo = pageTitle(this, 1.3);
-  Titulo->setAlignment(Qt::AlignCenter);
-  header->addWidget(RTCText, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-  header->addWidget(Titulo, 0, 1);
-  header->setColumnStretch(0, 1);
-  header->setColumnStretch(1, 1);
-  header->setColumnStretch(2, 1);
-  root->addLayout(header);
+  QVBoxLayout *root = viewLayout();
 
   SSTab1 = named<QTabWidget>(this, "SSTab1");
   root->addWidget(SSTab1);
@@ -74,7 +54,9 @@ void T_Real_Orlan::buildUi() {
   auto *io = new QGridLayout(Frame2);
   io->setHorizontalSpacing(6);
   // Inputs 8 (mains failure, "UPS") to 0 from the left, in columns 1 to 9.
-  const LedStrip inputs = ledStrip(io, 0, 1, Inputs, "Led_D", "Label1", numbered(QStringLiteral("I"), Inputs, QStringLiteral("UPS")));
+  QStringList inputCaptions = numbered(QStringLiteral("I"), Inputs);
+  inputCaptions.last() = QStringLiteral("UPS");
+  const LedStrip inputs = ledStrip(io, 0, 1, Inputs, "Led_D", "Label1", inputCaptions);
   Led_D = inputs.leds;
   Label1 = inputs.labels;
   // Outputs under the inputs, output 0 at the right end, each with its box.

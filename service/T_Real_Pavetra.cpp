@@ -16,29 +16,12 @@ OSTREL_REGISTER_PAGE("T_Real_Pavetra", T_Real_Pavetra)
 
 namespace {
 constexpr int Analogs = 4, Inputs = 8, Flags = 16;
-
-QStringList numbered(const QString &prefix, int count) {
-  QStringList l;
-  for (int i = 0; i < count; ++i)
-    l << prefix + QString::number(i);
-  return l;
-}
 } // namespace
 
 T_Real_Pavetra::T_Real_Pavetra(QWidget *parent) : RealTimeView(QStringLiteral("T_Real_Pavetra"), parent) {}
 
 void T_Real_Pavetra::buildUi() {
-  auto *root = new QVBoxLayout(this);
-  root->setSizeConstraint(QLayout::SetFixedSize);
-  auto *header = new QGridLayout;
-  RTCText = clockLabel(this);
-  Titulo = pageTitle(this, 1.3);
-  Titulo->setAlignment(Qt::AlignCenter);
-  header->addWidget(RTCText, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-  header->addWidget(Titulo, 0, 1);
-  for (int c = 0; c < 3; ++c)
-    header->setColumnStretch(c, 1);
-  root->addLayout(header);
+  QVBoxLayout *root = viewLayout();
 
   // Analog inputs on the left, auxiliary channels on the right.
   Frame1 = named<QGroupBox>(this, "Frame1");
