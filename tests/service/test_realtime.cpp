@@ -265,3 +265,27 @@ TEST_F(RealTimeOrlan, AHiddenOrDisconnectedViewDoesNotPoll) {
 }
 
 } // namespace
+
+namespace {
+
+// The clock as the PC writes dates and times: the zero time before the
+// unit's clock was read, no time part at midnight.
+TEST(RealTimeClock, TextFollowsThePCsFormat) {
+  struct Restore {
+    const QLocale locale;
+    ~Restore() {
+      QLocale::setDefault(locale);
+      resetAppState();
+    }
+  } restore;
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  const QLocale es;
+  resetAppState();
+  EXPECT_EQ(RealTimeView::rtcText(), "RTC: 0:00:00");
+  app().DeviceRTC = QDateTime(QDate(2011, 5, 30), QTime(0, 0));
+  EXPECT_EQ(RealTimeView::rtcText(), "RTC: " + es.toString(QDate(2011, 5, 30), QLocale::ShortFormat));
+  app().DeviceRTC = QDateTime(QDate(2011, 5, 30), QTime(23, 59, 59));
+  EXPECT_EQ(RealTimeView::rtcText(), "RTC: " + es.toString(QDate(2011, 5, 30), QLocale::ShortFormat) + " 23:59:59");
+}
+
+} // namespace
