@@ -44,6 +44,13 @@ float &AlarmSlot::value(SlotValue v) {
   return Minimo;
 }
 
+std::vector<ThresholdBox> patternThresholds() {
+  return {{SlotValue::Minimo, "Minimo", "Label101", "Minimo:", "MINIMO"},
+          {SlotValue::Maximo, "Maximo", "Label7", "Maximo:", "MAXIMO"},
+          {SlotValue::Histeresis, "Histeresis", "Label100", "Histeresis:", "HISTERESIS"},
+          {SlotValue::Persist, "Persist", "Label5", "Persisten:", "PERSISTENCIA"}};
+}
+
 // ---- InterfaceOptions -------------------------------------------------------------
 
 InterfaceOptions::InterfaceOptions(QGroupBox *frame) : QObject(frame), frame_(frame), group_(new QButtonGroup(this)) {}
@@ -102,6 +109,31 @@ QLineEdit *ChannelPage::unitTextBox(QWidget *parent, const char *name, int maxTy
   auto *e = named<QLineEdit>(parent, name);
   guardUnitText(e, maxTyped);
   return e;
+}
+
+QLineEdit *ChannelPage::framedTextBox(QGroupBox *&frame, const char *frameName, const char *boxName, int maxTyped,
+                                      const char *toolTip) {
+  frame = named<QGroupBox>(this, frameName);
+  QLineEdit *box = unitTextBox(frame, boxName, maxTyped);
+  box->setToolTip(QString::fromUtf8(toolTip));
+  (new QHBoxLayout(frame))->addWidget(box);
+  return box;
+}
+
+void ChannelPage::setFrameCaption(QGroupBox *frame, QLineEdit *box, const char *caption) {
+  frame->setTitle(T(QString::fromUtf8(caption)));
+  box->setAccessibleName(frame->title());
+}
+
+InterfaceOptions *ChannelPage::onOffOptions(QGroupBox *frame) {
+  auto *options = new InterfaceOptions(frame);
+  auto *row = new QHBoxLayout(frame);
+  for (QRadioButton *b : {options->add("Int_NoHabil", "No habil.", IfOff), options->add("Int_Habil", "Habil.", IfEnabled)}) {
+    b->setToolTip(QStringLiteral("Seleccione la interfaz electrica"));
+    row->addWidget(b);
+  }
+  options->select(IfOff);
+  return options;
 }
 
 void ChannelPage::buildUi() {
@@ -187,7 +219,7 @@ void ChannelPage::buildAlarmFrame() {
     th.box->setFixedWidth(th.box->fontMetrics().horizontalAdvance(QStringLiteral("-0000000000")) + 12);
     const int k = int(thresholds_.size());
     const int row = k / 2, col = (k % 2) * 3;
-    if (tb.value == SlotValue::Persist && spec_.noticeShown && !marked) {
+    if (tb.value == SlotValue::Persist && spec_.noticeShown && spec_.noticeMarksPersist && !marked) {
       c->addWidget(Asterisk, row, col, Qt::AlignRight);
       marked = true;
     }
@@ -256,6 +288,13 @@ QLineEdit *ChannelPage::thresholdBox(SlotValue v) const {
   for (const Threshold &t : thresholds_)
     if (t.spec.value == v)
       return t.box;
+  return nullptr;
+}
+
+QLabel *ChannelPage::thresholdLabel(SlotValue v) const {
+  for (const Threshold &t : thresholds_)
+    if (t.spec.value == v)
+      return t.label;
   return nullptr;
 }
 
@@ -409,7 +448,7 @@ void ChannelPage::Timer1_Timer() {
     return;
   tickChannel();
   for (const Threshold &t : thresholds_)
-    CheckText(t.box, QStringLiteral("float"));
+    CheckText(t.box, QLatin1String(t.spec.check));
 }
 
 // ---- File --------------------------------------------------------------------------

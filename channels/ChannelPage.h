@@ -98,7 +98,12 @@ struct ThresholdBox {
   const char *caption; // "Minimo:"
   const char *key;     // file key word without "(": "MINIMO"
   bool translated = true;
+  const char *check = "float"; // kind of the box's numeric check (CheckText)
 };
+
+// The four threshold boxes of the pattern, in the order of their file keys:
+// "Minimo:", "Maximo:", "Histeresis:" and "Persisten:" (PERSISTENCIA).
+std::vector<ThresholdBox> patternThresholds();
 
 // What a channel page is, besides its own fields.
 struct ChannelPageSpec {
@@ -113,6 +118,7 @@ struct ChannelPageSpec {
   bool flagCondition = true; // flag list (FlagCombo, Flag, "FLAG(")
   const char *notice = nullptr; // source text of the note below the alarms
   bool noticeShown = false;     // the note and its "*" beside "Persist" shown
+  bool noticeMarksPersist = true; // false: a note of another field, no "*"
   int nameMax = 19, unitMax = 9, textMax = 49; // typing limits
   // Restore stops at the first entry that does not convert (the page still
   // shows what the model then holds); else each entry is skipped on its own.
@@ -182,9 +188,18 @@ protected:
 
   // ---- For the pages ----------------------------------------------------------
   QLineEdit *thresholdBox(SlotValue v) const;
+  QLabel *thresholdLabel(SlotValue v) const;
   // A text box for a unit line (name, unit): ',' and control characters
   // refused, `maxTyped` characters at most typed.
   QLineEdit *unitTextBox(QWidget *parent, const char *name, int maxTyped);
+  // Such a box alone in a frame of its own (the name and unit frames);
+  // `frame` receives the frame. The tool tip is the unit's tools' own text.
+  QLineEdit *framedTextBox(QGroupBox *&frame, const char *frameName, const char *boxName, int maxTyped,
+                           const char *toolTip);
+  // The frame's caption (translated), which also names its box.
+  static void setFrameCaption(QGroupBox *frame, QLineEdit *box, const char *caption);
+  // The options "No habil." (off) and "Habil." (in use) in `frame`.
+  static InterfaceOptions *onOffOptions(QGroupBox *frame);
 
   // ConfigPage
   void buildUi() override;

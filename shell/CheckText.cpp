@@ -14,6 +14,13 @@ bool CheckText(QLineEdit *box, const QString &kind) {
     ok = IsIntText(box->text());
   else if (kind == QLatin1String("float"))
     ok = IsFloatText(box->text());
+  PaintCheck(box, ok);
+  return ok;
+}
+
+void PaintCheck(QLineEdit *box, bool ok) {
+  if (!box)
+    return;
   QPalette p = box->palette();
   // The background of text windows as the system paints it, or pure red.
   const QColor bg = ok ? QApplication::palette(box).color(QPalette::Active, QPalette::Base) : QColor(255, 0, 0);
@@ -22,5 +29,4 @@ bool CheckText(QLineEdit *box, const QString &kind) {
       p.setColor(group, QPalette::Base, ok ? QApplication::palette(box).color(group, QPalette::Base) : bg);
     box->setPalette(p);
   }
-  return ok;
 }

@@ -11,5 +11,9 @@ class QLineEdit;
 // other kind (compared exactly).
 bool CheckText(QLineEdit *box, const QString &kind);
 
+// Paints `box` as CheckText does for the verdict `valid`, for checks of
+// their own (a whole number that must also fit its field).
+void PaintCheck(QLineEdit *box, bool valid);
+
 // Colour value 255 of the unit's tools: pure red.
 inline constexpr unsigned CheckTextInvalidRgb = 0xFF0000;

@@ -2,6 +2,8 @@
 // the simulated unit on a pseudo-terminal, reached through the program's own
 // serial layer and driven from the general page's buttons.
 #include "channels/CONF_MODBUS.h"
+#include "channels/E_Math.h"
+#include "channels/Flags.h"
 #include "channels/Pavetra.h"
 #include "link/Comms.h"
 #include "model/Model.h"
@@ -10,11 +12,13 @@
 #include "support/PortMap.h"
 #include "support/SimUnit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +134,68 @@ TEST_F(BusDeviceTest, DownloadShowsThePortAndCathodicProtectionLines) {
     EXPECT_FALSE(l.text.startsWith("MBSLAVE")) << l.text.toStdString();
   }
   EXPECT_FALSE(sim->uploadSet().empty());
+}
+
+// The unit's math and flag lines reach the pages; what the pages hold goes
+// back only to a unit that has math channels and flag alarms.
+TEST_F(BusDeviceTest, MathAndFlagAlarmsComeInAndGoOutByTheCapabilityBits) {
+  sim->state.features = quint32(FeatAll);
+  sim->state.dumpLines = {"MATH,1,Suma,m3,C0+C1,1",
+                          "MATH.ALM,1,0,Alto,1.5,9,0.5,0,86400,127,16,3,2",
+                          "MATH.ACT,1,0,5,0,7,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+                          "FLAG.ALM,3,0,Flag tres,0,86400,127,1",
+                          "FLAG.ACT,3,0,4,6,0,0,0,0,0,0,0,0,0,0,0,0,0,0"};
+  auto *math = page<E_Math>("E_Math");
+  auto *flags = page<Flags>("Flags");
+  ASSERT_TRUE(math && flags);
+  press("IniCom");
+  ASSERT_TRUE(app().CommStarted);
+  press("Leer");
+  ASSERT_EQ(general->findChild<QLabel *>("ComStat")->text(), "Configuracion descargada con exito");
+
+  math->ChangeIndex(1);
+  EXPECT_EQ(math->findChild<QLineEdit *>("Nombre")->text(), "Suma");
+  EXPECT_EQ(math->findChild<QLineEdit *>("Ecuacion")->text(), "C0+C1");
+  EXPECT_TRUE(math->findChild<QRadioButton *>("Int_Habil")->isChecked());
+  EXPECT_EQ(math->findChild<QLineEdit *>("Minimo")->text(), "1.5");
+  EXPECT_TRUE(math->findChild<QRadioButton *>("NotGPRS")->isChecked());
+  EXPECT_EQ(math->findChild<QComboBox *>("FlagCombo")->currentText(), "F2");
+  flags->ChangeIndex(3);
+  EXPECT_EQ(flags->findChild<QLineEdit *>("TextoAlarma")->text(), "Flag tres");
+  EXPECT_TRUE(flags->findChild<QCheckBox *>("AlarmaHabil")->isChecked());
+  EXPECT_TRUE(flags->findChild<QRadioButton *>("NotSMS")->isChecked());
+
+  // An edit on the page goes out once the page is left.
+  auto *name = math->findChild<QLineEdit *>("Nombre");
+  name->clear();
+  QTest::keyClicks(name, "Total");
+  math->ChangeIndex(0);
+  const auto upload = [this] {
+    sim->clearRecords();
+    press("Escribir");
+    EXPECT_EQ(general->findChild<QLabel *>("ComStat")->text(), "Configuracion escrita con exito");
+    QStringList lines;
+    for (const auto &l : sim->uploadSet())
+      lines << l.text;
+    return lines;
+  };
+  const QStringList all = upload();
+  for (const char *line : {"DISMC0", "MCCONF1=Total,UNIT=m3,EQ=C0+C1", "-ALMM0,INDEX= 0",
+                           "+ALMM1=Alto,INDEX= 0,MAX= 9,MIN= 1.5,HIST= .5,P= 2,GPRS,EQ= 3,ACTHI= 5,ACTLO= 7,ACTNOM=",
+                           "-ALMF0,INDEX= 0", "+ALMF3=Flag tres,INDEX= 0,ACTHI= 4,ACTLO= 6", "-ALMF15,INDEX= 0"})
+    EXPECT_TRUE(all.contains(line)) << line << "\n" << all.join("\n").toStdString();
+
+  // A unit without math channels and flag alarms gets none of those lines.
+  press("IniCom");
+  ASSERT_FALSE(app().CommStarted);
+  sim->state.features = quint32(FeatAll & ~(FeatMath | FeatFlagAlarms));
+  press("IniCom");
+  ASSERT_TRUE(app().CommStarted);
+  const QStringList older = upload();
+  EXPECT_FALSE(older.isEmpty());
+  static const QRegularExpression mathOrFlag(QStringLiteral("^[+-]?(MCCONF|DISMC|ALMM|ALMF)[0-9]"));
+  for (const QString &l : older)
+    EXPECT_FALSE(mathOrFlag.match(l).hasMatch()) << l.toStdString();
 }
 
 } // namespace

@@ -66,10 +66,12 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -179,11 +181,20 @@ protected:
   }
   // A mouse click on the button, check box or radio button `name` (nothing
   // happens when it is disabled, as for a user).
-  void click(const QString &name) { QTest::mouseClick(w<QAbstractButton>(name), Qt::LeftButton); }
+  void click(const QString &name) { clickButton(w<QAbstractButton>(name)); }
   // Ticks or clears the check box `name` by clicking it when it differs.
   void check(const QString &name, bool on) {
     auto *b = w<QAbstractButton>(name);
     if (b->isChecked() != on)
+      clickButton(b);
+  }
+  // A check box or option button takes a click only on its box and caption,
+  // which a layout may leave narrower than the button: it is clicked on its
+  // box. Other buttons in their middle.
+  static void clickButton(QAbstractButton *b) {
+    if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
+      QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(qMin(6, b->width() / 2), b->height() / 2));
+    else
       QTest::mouseClick(b, Qt::LeftButton);
   }
   // Selects entry `index` of the combo box `name` as a user does (both the

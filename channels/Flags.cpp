@@ -1,0 +1,23 @@
+#include "channels/Flags.h"
+
+#include "model/Cleared.h"
+
+OSTREL_REGISTER_PAGE("Flags", Flags)
+
+namespace {
+ChannelPageSpec flagSpec() {
+  ChannelPageSpec s;
+  s.name = "Flags";
+  s.section = "FLAG";
+  s.title = "Alarma en flag ";
+  s.channels = FlagUsed;
+  s.slotCount = SlotsUsed1;
+  s.normalList = false;
+  s.flagCondition = false;
+  return s;
+}
+} // namespace
+
+Flags::Flags() : ChannelPageOf(flagSpec()) {}
+
+void Flags::clearTable() { ClearFlagAlarms(app()); }

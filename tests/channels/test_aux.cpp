@@ -1,0 +1,121 @@
+// The auxiliary input page: the fixed range in the title, on/off, scale and
+// equivalences, four alarm slots, its sections of the configuration file.
+#include "channels/E_Aux.h"
+#include "model/Model.h"
+#include "support/PageTest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AuxPageTest : public PageTest {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
+    page = &open<E_Aux>("E_Aux");
+    page->showPage();
+  }
+  bool red(const char *box) { return w<QLineEdit>(box)->palette().color(QPalette::Base) == QColor(255, 0, 0); }
+  void tick() { page->Timer1_Timer(); }
+  E_Aux *page = nullptr;
+};
+
+TEST_F(AuxPageTest, TitleCarriesTheRangeOfTheInput) {
+  const char *titles[] = {"Configuracion entrada auxiliar  0 (15VCC)", "Configuracion entrada auxiliar  1 (150mVCC)",
+                          "Configuracion entrada auxiliar  2 (100VCA)", "Configuracion entrada auxiliar  3 (100VCC)"};
+  for (int i = 0; i < 4; ++i) {
+    page->ChangeIndex(qint16(i));
+    EXPECT_EQ(w<QLabel>("Titulo")->text(), titles[i]);
+  }
+}
+
+TEST_F(AuxPageTest, ClearedInputAndFourUsableSlots) {
+  app().AuxInputs[0].IE = 3;
+  app().AuxInputs[0].Interfaz = IfEnabled;
+  page->Clear();
+  EXPECT_TRUE(w<QRadioButton>("Int_NoHabil")->isChecked());
+  for (const char *box : {"IE", "FE", "EqIE", "EqFE"})
+    EXPECT_EQ(w<QLineEdit>(box)->text(), "0") << box;
+  EXPECT_EQ(w<QLineEdit>("Nombre")->text(), "");
+  for (const char *name : {"Config0", "Config1", "Config2", "Config3"})
+    EXPECT_TRUE(w(name)->isEnabled()) << name;
+}
+
+TEST_F(AuxPageTest, SectionRoundTripsWithItsMixedCaseKeys) {
+  page->ChangeIndex(1);
+  type("Nombre", "Shunt");
+  type("Unidad", "A");
+  click("Int_Habil");
+  type("IE", "4");
+  type("FE", "20");
+  type("EqIE", "0");
+  type("EqFE", "2.5");
+  click("Config2");
+  check("AlarmaHabil", true);
+  type("Maximo", "7");
+  save();
+  const QStringList s = section("AUX 1");
+  ASSERT_GE(s.size(), 7);
+  EXPECT_EQ(s.mid(0, 7), QStringList({"NOMBRE=Shunt", "UNIDAD=A", "INTERFAZ= 6", "IE= 4", "FE= 20", "EqIE= 0",
+                                       "EqFE= 2.5"}));
+  // Four slots of 16 keys and 24 action keys each.
+  EXPECT_EQ(s.size(), 7 + 4 * (16 + 24));
+  EXPECT_TRUE(s.contains("HABIL( 2)=True"));
+  EXPECT_TRUE(s.contains("MAXIMO( 2)= 7"));
+  EXPECT_TRUE(s.contains("PERSISTENCIA( 3)= 0"));
+  EXPECT_TRUE(s.contains("ACTNO( 3 7)= 0"));
+
+  page->Clear();
+  ASSERT_TRUE(restore());
+  const AuxInput &a = app().AuxInputs[1];
+  EXPECT_EQ(a.Nombre, "Shunt");
+  EXPECT_EQ(a.Interfaz, IfEnabled);
+  EXPECT_EQ(a.FE, 20.0f);
+  EXPECT_EQ(a.EqFE, 2.5f);
+  EXPECT_TRUE(a.Habil[2]);
+  EXPECT_EQ(a.Maximo[2], 7.0f);
+  page->ChangeIndex(1);
+  EXPECT_TRUE(w<QRadioButton>("Int_Habil")->isChecked());
+}
+
+TEST_F(AuxPageTest, AnInterfaceCodeNoOptionHasIsShownAsNoChoiceAndKept) {
+  app().AuxInputs[0].Interfaz = IfEnabled;
+  app().AuxInputs[2].Interfaz = 1;
+  page->LoadData();
+  page->ChangeIndex(2);
+  EXPECT_FALSE(w<QRadioButton>("Int_Habil")->isChecked());
+  EXPECT_FALSE(w<QRadioButton>("Int_NoHabil")->isChecked());
+  page->ChangeIndex(0);
+  EXPECT_EQ(app().AuxInputs[2].Interfaz, 1);
+}
+
+TEST_F(AuxPageTest, ScaleBoxesAreCheckedAsFloats) {
+  type("FE", "2,5");
+  type("IE", "1e3");
+  tick();
+  EXPECT_TRUE(red("FE"));
+  EXPECT_FALSE(red("IE"));
+  page->ChangeIndex(0);
+  EXPECT_EQ(app().AuxInputs[0].FE, 2.0f);
+  EXPECT_EQ(app().AuxInputs[0].IE, 1000.0f);
+}
+
+TEST_F(AuxPageTest, RestoreOfAFileWithoutTheSections) {
+  app().AuxInputs[3].Nombre = "Old";
+  app().AuxInputs[3].ActNo[1][0] = 4;
+  writeFile("[General]\r\nVERSION=X\r\n");
+  ASSERT_TRUE(restore());
+  const AuxInput &a = app().AuxInputs[3];
+  EXPECT_EQ(a.Nombre, "");
+  EXPECT_EQ(a.Interfaz, IfOff);
+  EXPECT_EQ(a.EqFE, 0.0f);
+  EXPECT_FALSE(a.Siempre[1]);
+  EXPECT_EQ(a.Semana[1], 0);
+  EXPECT_EQ(a.ActNo[1][0], 0);
+  EXPECT_EQ(a.Inicio[1], QTime(0, 0, 0));
+}
+
+} // namespace
