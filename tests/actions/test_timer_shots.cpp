@@ -1,5 +1,5 @@
 // The timer, macro and action-editor windows as a person sees them, in
-// Spanish and in English: grabbed to /tmp/ostrel-shots/<page>-<lang>.png and
+// Spanish and in English: grabbed to shots/<suite>/<page>[-en].png and
 // checked for captions that do not fit and controls outside their form.
 #include "actions/ActionCatalogue.h"
 #include "model/Model.h"
@@ -15,7 +15,7 @@ namespace {
 class ActionShots : public LanguageShots {
 protected:
   void check(QWidget *w, const QString &name) {
-    shoot(w, name, QString("/tmp/ostrel-shots/%1-%2.png").arg(name, language > 1 ? "en" : "es"));
+    shoot(w, name);
   }
 };
 

@@ -1,6 +1,6 @@
 // The bus, math, auxiliary, cathodic-protection and flag pages and the
 // bit-mask calculator as a person sees them, in Spanish and in English:
-// grabbed to /tmp/ostrel-shots/<page>[-en].png, checked for captions that do
+// grabbed to shots/<suite>/<page>[-en].png, checked for captions that do
 // not fit and controls outside the form, and for fitting the client area.
 #include "channels/AyudaHex.h"
 #include "channels/CONF_MODBUS.h"
@@ -15,11 +15,8 @@ namespace {
 
 class BusShots : public LanguageShots {
 protected:
-  QString path(const QString &name) const {
-    return QString("/tmp/ostrel-shots/%1%2.png").arg(name, language > 1 ? "-en" : "");
-  }
   void shootFitting(QWidget *w, const QString &name) {
-    shoot(w, name, path(name));
+    shoot(w, name);
     // The main window's client area.
     EXPECT_LE(w->width(), 1000) << name.toStdString();
     EXPECT_LE(w->height(), 700) << name.toStdString();
@@ -51,7 +48,7 @@ TEST_P(BusShots, BusPageWithItsWarningIsTidy) {
 
 TEST_P(BusShots, CalculatorIsTidy) {
   AyudaHex *d = AyudaHex::showCalculator(nullptr);
-  shoot(d, "AyudaHex", path("AyudaHex"));
+  shoot(d, "AyudaHex");
   delete d;
 }
 

@@ -45,6 +45,7 @@ protected:
   }
 
   void TearDown() override {
+    CommPort::setPollInterval(pollInterval);
     if (linesInstalled)
       CommPort::setLineStateSource(nullptr);
     link.reset();
@@ -74,4 +75,6 @@ protected:
   std::unique_ptr<SimUnit> sim;
   std::unique_ptr<LinkProbe> link;
   bool linesInstalled = false;
+  // A test may poll the carrier faster; TearDown puts the interval back.
+  const int pollInterval = CommPort::pollInterval();
 };

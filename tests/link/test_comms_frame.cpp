@@ -291,9 +291,9 @@ TEST(PWForm, EmptyOrLettersAreRefusedAndAskedAgain) {
   LinkProbe link;
   scripted()
       .expectPrompt("PWForm", QString(""))
-      .expectMessage("numerica")
+      .expectMessage("La clave de acceso debe ser numerica")
       .expectPrompt("PWForm", QString("12ab"))
-      .expectMessage("numerica")
+      .expectMessage("La clave de acceso debe ser numerica")
       .expectPrompt("PWForm", QString("7"));
   PWForm().Show(link);
   EXPECT_EQ(link.PassWord, "7");

@@ -49,9 +49,14 @@ TEST_F(CommsTest, ReplyFaultsGetTheirDefinedResult) {
 TEST_F(CommsTest, BadChecksumEveryTimeEndsAfterFourSendsWithoutWaiting) {
   open();
   sim->addFault(Fault::BadChecksum, "40");
-  link->TxSer("#40", 5000); // four refusals, none waits for the time-out
+  constexpr int TimeOut = 5000;
+  link->TxSer("#40", TimeOut); // four refusals, none waits for the time-out
+  const double returned = sim->clockMs();
   EXPECT_EQ(link->RxBuf, "");
-  EXPECT_EQ(sim->countFrames("40"), 4);
+  ASSERT_EQ(sim->countFrames("40"), 4);
+  // On the unit's clock: from the first send to the return, less than one
+  // time-out (a refusal that waited would take at least that).
+  EXPECT_LT(returned - sim->frameTimes().front(), TimeOut);
 }
 
 TEST_F(CommsTest, NoReplyLeavesRxBufEmptyAfterFourSends) {
@@ -222,7 +227,6 @@ TEST_F(CommsTest, LostCarrierIsReportedUntranslated) {
   QObject::connect(link.get(), &Comms::carrierLost, [&] { lost = true; });
   sim->setCarrier(false);
   link->Delay(300);
-  CommPort::setPollInterval(200);
   EXPECT_TRUE(lost);
   EXPECT_TRUE(link->LocalCom().PortOpen()); // the driver decides what follows
 }

@@ -113,7 +113,7 @@ TEST_F(CommsTest, WriteFailsOnAChecksumMismatch) {
 TEST_F(CommsTest, ListWithACommaIsNotSent) {
   open();
   setList({"600111222", "600,333"});
-  scripted().expectMessage("2");
+  scripted().expectMessage("La entrada 2 de la lista contiene una coma");
   EXPECT_FALSE(link->WriteAutVoz());
   EXPECT_TRUE(sent().isEmpty());
   EXPECT_FALSE(link->CommsBusy);

@@ -246,13 +246,22 @@ TEST(ConfBuild, NoticesForWhatTheUnitCannotTakeAsStored) {
   }
 }
 
+// Lines are numbered with three digits ("#45" & 000..999): the fullest
+// configuration must fit, on a unit with every capability and under the
+// largest counts.
 TEST(ConfBuild, AFullConfigurationStaysWithinTheLineBudget) {
   auto m = fixtureModel();
   for (int i = 0; i < PhoneUsed; ++i)
-    setPhone(*m, i, QString("6000000%1").arg(i, 2, 10, QChar('0')), 1, 0, 0, {});
+    setPhone(*m, i, QString("6000000%1").arg(i, 2, 10, QChar('0')), 1, 0, 1, {21, 22, 23, 24});
   for (int i = 0; i < MacroSent; ++i)
     m->MacroLines[i] = QString("F%1={X}").arg(i);
-  EXPECT_EQ(BuildConfLines(*m, FeatAll, ThisEdition).lines.size(), 278);
+  for (int t = 0; t < TimerUsed; ++t)
+    m->CTimers[t].Habil = m->WTimers[t].Habil = m->MTimers[t].Habil = m->LTimers[t].Habil = true;
+  const EditionCounts largest{AnalogUsed, DigitalUsed, FlowUsed, ModbusUsed, OneWireUsed, AuxUsed};
+  for (const EditionCounts &counts : {ThisEdition, largest}) {
+    const int lines = int(BuildConfLines(*m, FeatAll, counts).lines.size());
+    EXPECT_LE(lines, 1000) << "analog " << counts.Analog << ", MODBUS " << counts.Modbus;
+  }
 }
 
 // Blocks whose counts are 0 in this edition, and single rules.

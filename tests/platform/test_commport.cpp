@@ -38,9 +38,12 @@ protected:
   }
   void TearDown() override {
     CommPort::setLineStateSource(nullptr);
-    CommPort::setPollInterval(200);
-    CommPort::setWriteTimeout(10000);
+    CommPort::setPollInterval(pollInterval);
+    CommPort::setWriteTimeout(writeTimeout);
   }
+  // Tests may shorten these; TearDown puts them back.
+  const int pollInterval = CommPort::pollInterval();
+  const int writeTimeout = CommPort::writeTimeout();
   PortMap map;
   SimUnit sim;
   CommPort port;

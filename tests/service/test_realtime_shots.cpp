@@ -1,5 +1,5 @@
 // Both real-time views with live values, as a person sees them in Spanish and
-// in English: grabbed to /tmp/ostrel-shots/<view>[-tab][-en].png and checked
+// in English: grabbed to shots/<suite>/<view>[-tab][-en].png and checked
 // for captions that do not fit and controls outside their frames.
 #include "model/Model.h"
 #include "model/PageRegistry.h"
@@ -63,23 +63,20 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return v;
   }
-  QString file(const QString &base) const {
-    return QString("/tmp/ostrel-shots/%1%2.png").arg(base, language > 1 ? "-en" : "");
-  }
 };
 
 TEST_P(RealTimeShots, ViewsWithValuesAreTidy) {
   fillModel();
   RealTimeView *orlan = ticked("T_Real_Orlan");
   ASSERT_NE(orlan, nullptr);
-  shoot(orlan, "T_Real_Orlan", file("T_Real_Orlan"));
+  shoot(orlan, "T_Real_Orlan", shotFile("T_Real_Orlan"));
   orlan->show();
   orlan->findChild<QTabWidget *>("SSTab1")->setCurrentIndex(1);
-  shoot(orlan, "T_Real_Orlan math", file("T_Real_Orlan-math"));
+  shoot(orlan, "T_Real_Orlan math", shotFile("T_Real_Orlan-math"));
 
   RealTimeView *pavetra = ticked("T_Real_Pavetra");
   ASSERT_NE(pavetra, nullptr);
-  shoot(pavetra, "T_Real_Pavetra", file("T_Real_Pavetra"));
+  shoot(pavetra, "T_Real_Pavetra", shotFile("T_Real_Pavetra"));
   app().CommStarted = false;
 }
 

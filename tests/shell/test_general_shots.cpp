@@ -1,5 +1,5 @@
 // The general, GPRS and voice pages as a person sees them, in Spanish and in
-// English: grabbed to /tmp/ostrel-shots/<page>[-en].png, and checked for
+// English: grabbed to shots/<suite>/<page>[-en].png, and checked for
 // captions that do not fit their controls and controls outside the form.
 #include "model/PageRegistry.h"
 #include "support/PageShots.h"
@@ -18,8 +18,7 @@ TEST_P(PageShots, PagesAreTidyForms) {
     ASSERT_NE(p, nullptr) << name;
     p->Clear();
     p->LoadText();
-    const QString suffix = language > 1 ? "-en" : "";
-    shoot(qobject_cast<QWidget *>(p->object()), name, QString("/tmp/ostrel-shots/%1%2.png").arg(name, suffix));
+    shoot(qobject_cast<QWidget *>(p->object()), name);
   }
 }
 

@@ -1,6 +1,6 @@
 // Every page and tool window as the program shows it: inside the main
 // window's client area, in Spanish and in English, grabbed with its frame to
-// /tmp/ostrel-shots/fit/<name>-<es|en>.png. Each must fit the client area
+// shots/<suite>/<name>-<es|en>.png beside the test program. Each must fit the client area
 // whole, at the main window's fixed size (a page taller than that scrolls
 // inside itself), and be tidy (support/PageShots.h): no caption cut, no
 // control outside its parent, with the widest values a unit reports. The windows come from the page registry, so pages and tools
@@ -73,8 +73,7 @@ protected:
 
 TEST_P(PageFit, EveryWindowFitsTheClientArea) {
   const QString language = GetParam() > 1 ? QStringLiteral("en") : QStringLiteral("es");
-  const QString shots = QStringLiteral("/tmp/ostrel-shots/fit");
-  QDir().mkpath(shots);
+  const QString shots = shotsFolder();
   QWidget *client = main->clientArea()->viewport();
   const QRect area = client->rect();
   ASSERT_EQ(area.size(), Main::ClientSize);

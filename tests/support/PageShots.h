@@ -2,6 +2,10 @@
 // (captions that need more room than their control has, controls that stick
 // out of their parent) and a fixture that runs a test in each language from a
 // temporary working folder holding the joined language file.
+//
+// Pictures go to a folder of the test's own beside the test program,
+// <build>/tests/shots/<suite>/ (shotsFolder()), named <name>.png in Spanish
+// and <name>-en.png in English: look at them there.
 #pragma once
 
 #include "model/Lang.h"
@@ -9,6 +13,7 @@
 #include "model/PageRegistry.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,8 +46,18 @@ inline QStringList tidinessProblems(QWidget *page) {
   return problems;
 }
 
+// The running test suite's picture folder (made if missing).
+inline QString shotsFolder() {
+  const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+  QString suite = info ? QString::fromLatin1(info->test_suite_name()) : QStringLiteral("other");
+  suite.replace(QLatin1Char('/'), QLatin1Char('-'));
+  const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shots/") + suite);
+  QDir().mkpath(folder);
+  return folder;
+}
+
 // Parameter: the language, 1 (Spanish, the built-in texts) or 2 (English,
-// from the language file; skipped when the build has none).
+// from the build's language file, which must be there).
 class LanguageShots : public ::testing::TestWithParam<int> {
 protected:
   void SetUp() override {
@@ -50,15 +65,17 @@ protected:
     resetLang();
     ASSERT_TRUE(dir.isValid());
     previous = QDir::currentPath();
-    // The joined language file and the icon sit in the build folder, one up.
-    const QString build = QDir(previous).absoluteFilePath("..");
-    QFile::copy(build + "/Lang.txt", dir.filePath("Lang.txt"));
+    // The joined language file and the icon sit in the build folder, one up
+    // from the test program (wherever the test is run from).
+    const QString build = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("..");
+    language = GetParam();
+    const bool copied = QFile::copy(build + "/Lang.txt", dir.filePath("Lang.txt"));
     setEditionValues(build);
     QDir::setCurrent(dir.path());
-    language = GetParam();
     if (language > 1) {
-      if (!lang().Init())
-        GTEST_SKIP() << "no language file in the build folder";
+      ASSERT_TRUE(copied) << "no language file " << build.toStdString() << "/Lang.txt";
+      ASSERT_TRUE(lang().Init()) << "the language file or the icon " << app().IconPath.toStdString()
+                                 << " cannot be read";
       lang().LangSel = qint16(language);
     }
   }
@@ -68,7 +85,14 @@ protected:
     QDir::setCurrent(previous);
   }
 
-  // Shows `w` at its own size, grabs it to `file` and checks it is tidy.
+  // The picture file of `base` in this language.
+  QString shotFile(const QString &base) const {
+    return shotsFolder() + QLatin1Char('/') + base + (language > 1 ? QStringLiteral("-en") : QString()) +
+           QStringLiteral(".png");
+  }
+  // Shows `w` at its own size, grabs it to shotFile(name) and checks it is tidy.
+  void shoot(QWidget *w, const QString &name) { shoot(w, name, shotFile(name)); }
+  // The same, grabbed to `file`.
   static void shoot(QWidget *w, const QString &name, const QString &file) {
     QDir().mkpath(QFileInfo(file).path());
     w->show();

@@ -169,6 +169,7 @@ int SimUnit::countFrames(const QString &prefix) const {
 
 void SimUnit::clearRecords() {
   frames_.clear();
+  frameTimes_.clear();
   atLines_.clear();
   settings_.clear();
   raw_.clear();
@@ -460,6 +461,7 @@ void SimUnit::handleFrame(const QByteArray &text) {
   }
   const QString body = CommPort::decode1252(text.mid(4));
   frames_ << body;
+  frameTimes_.push_back(now());
   emit frameReceived(body);
   handleBody(body);
 }

@@ -170,6 +170,7 @@ public:
 
   // What was received.
   const QStringList &frames() const { return frames_; }          // valid bodies, in order
+  const std::vector<double> &frameTimes() const { return frameTimes_; } // when each of frames() came, clockMs()
   const QStringList &atLines() const { return atLines_; }        // modem command lines
   const QByteArray &rawInput() const { return raw_; }            // every byte
   int badFrames() const { return badFrames_; }
@@ -181,6 +182,10 @@ public:
   QString dialled() const { return dialled_; }
   int countFrames(const QString &prefix) const;
   void clearRecords();
+
+  // The unit's own clock: ms since it was made (monotonic), for tests that
+  // bound how long the program took without sleeping themselves.
+  double clockMs() const { return now(); }
 
   // Bytes still to be sent (paced, delayed or trickled replies).
   int pendingOutput() const;
@@ -239,6 +244,7 @@ private:
   bool echoSet_ = false;
 
   QStringList frames_, atLines_, settings_;
+  std::vector<double> frameTimes_;
   QByteArray raw_;
   int badFrames_ = 0;
   qint64 bytesSent_ = 0;
