@@ -14,17 +14,12 @@
 
 namespace {
 
-class ConfModbusTest : public PageTest {
+class ConfModbusTest : public PageTestOf<CONF_MODBUS> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<CONF_MODBUS>("CONF_MODBUS");
-  }
+  ConfModbusTest() : PageTestOf("CONF_MODBUS") {}
   QComboBox *combo() { return w<QComboBox>("ComboVelocidad"); }
   QRadioButton *opt(const char *name) { return w<QRadioButton>(name); }
   bool warningShown() { return w<QLabel>("Warning")->isVisibleTo(page) && w<QLabel>("WarningText")->isVisibleTo(page); }
-
-  CONF_MODBUS *page = nullptr;
 };
 
 TEST_F(ConfModbusTest, ClearShowsMaster1200AndAddressOne) {

@@ -11,18 +11,13 @@
 
 namespace {
 
-class PavetraTest : public PageTest {
+class PavetraTest : public PageTestOf<Pavetra> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<Pavetra>("Pavetra");
-  }
+  PavetraTest() : PageTestOf("Pavetra") {}
   QString offShown() { return w<QComboBox>("ComboT_OFF")->currentText(); }
   QString rateShown() { return w<QComboBox>("ComboSamples")->currentText(); }
   QString ratioShown() { return w<QLineEdit>("TextRatio")->text(); }
   bool red(const char *box) { return w<QLineEdit>(box)->palette().color(QPalette::Base) == QColor(255, 0, 0); }
-
-  Pavetra *page = nullptr;
 };
 
 TEST_F(PavetraTest, CreationSettlesAFreshModelOnTheFirstEntries) {

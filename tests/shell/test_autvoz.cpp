@@ -20,11 +20,11 @@
 
 namespace {
 
-class AutVozPageTest : public PageTest {
+class AutVozPageTest : public PageTestOf<Aut_Voz> {
 protected:
+  AutVozPageTest() : PageTestOf("Aut_Voz") {}
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<Aut_Voz>("Aut_Voz");
+    ASSERT_NO_FATAL_FAILURE(PageTestOf::SetUp());
     page->ChangeIndex(0);
   }
 
@@ -32,8 +32,6 @@ protected:
     QTest::keyClicks(w<QLineEdit>("PhoneText"), n);
     QTest::mouseClick(w<QPushButton>("Add"), Qt::LeftButton);
   }
-
-  Aut_Voz *page = nullptr;
 };
 
 TEST_F(AutVozPageTest, ChecksumOfTheConcatenatedNumbers) {

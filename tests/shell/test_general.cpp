@@ -24,12 +24,9 @@
 
 namespace {
 
-class GeneralPageTest : public PageTest {
+class GeneralPageTest : public PageTestOf<General> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<General>("General");
-  }
+  GeneralPageTest() : PageTestOf("General") {}
   // The version key goes into the batch ahead of the page's section.
   void beforeSave() override { WriteIni(app().ProductKey, "General", "VERSION", file); }
 
@@ -58,8 +55,6 @@ protected:
       l << list->item(i)->text();
     return l;
   }
-
-  General *page = nullptr;
 };
 
 TEST_F(GeneralPageTest, ClearShowsDefaultsAndTheTimerStoresThem) {

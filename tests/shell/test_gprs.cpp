@@ -21,17 +21,12 @@ namespace {
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log << msg; }
 
-class GprsPageTest : public PageTest {
+class GprsPageTest : public PageTestOf<GPRS> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<GPRS>("GPRS");
-  }
+  GprsPageTest() : PageTestOf("GPRS") {}
 
   QLineEdit *box(const char *name) { return w<QLineEdit>(name); }
   IPBox *ip(const char *name) { return w<IPBox>(name); }
-
-  GPRS *page = nullptr;
 };
 
 TEST_F(GprsPageTest, ClearShowsTheDefaultsSoAStoreKeepsThem) {

@@ -10,13 +10,9 @@
 // map a simulated unit with ports.map(n, sim.slavePath())) and the scripted
 // dialog seam (`scripted()`: a dialog the test did not expect fails it).
 //
-//   class GprsPageTest : public PageTest {
-//   protected:
-//     void SetUp() override {
-//       ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-//       page = &open<GPRS>("GPRS");   // from the registry, cleared, controls built
-//     }
-//     GPRS *page = nullptr;
+//   class GprsPageTest : public PageTestOf<GPRS> {   // `page`: the registry's
+//   protected:                                        // page, cleared and built
+//     GprsPageTest() : PageTestOf("GPRS") {}
 //   };
 //
 //   TEST_F(GprsPageTest, SavesTheServer) {
@@ -31,7 +27,8 @@
 //   }
 //
 // Pages. Controls are built lazily (ConfigPage::ensureUi): open() and make()
-// build them, so w() finds them at once.
+// build them, so w() finds them at once. PageTestOf<P> opens one page in
+// SetUp (after beforePage()); PageTest alone opens or makes what a test asks.
 //   open<P>(name)   the registry's page `name`, cleared and built, not shown
 //                   (showPage() shows it); destroyed in TearDown.
 //   make<P>(args)   a page constructed here and shown, as the navigation shows
@@ -266,4 +263,22 @@ private:
   }
   QWidget *current_ = nullptr;
   std::vector<std::unique_ptr<QWidget>> made_;
+};
+
+// The fixture for one registered page of type P, opened in SetUp as `page`.
+template <class P> class PageTestOf : public PageTest {
+protected:
+  explicit PageTestOf(const char *registryName) : name_(QString::fromLatin1(registryName)) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(beforePage());
+    page = &open<P>(name_);
+  }
+  // What a test needs in place before the page is made.
+  virtual void beforePage() {}
+
+  P *page = nullptr;
+
+private:
+  QString name_;
 };
