@@ -1,6 +1,7 @@
 #include "link/ConfDownload.h"
 
 #include "link/Comms.h"
+#include "link/TransferFault.h"
 #include "model/Cleared.h"
 #include "model/Lang.h"
 #include "model/PageRegistry.h"
@@ -594,8 +595,10 @@ const QStringList &lastDownloadNotices() { return notices(); }
 bool Comms::ReadConf(const Progress &progress) {
   AppState &a = app();
   notices().clear();
-  if (CommsBusy || !portOpen())
+  if (CommsBusy || !portOpen()) {
+    setLastTransferFault({TransferFault::NotConnected, 0});
     return false;
+  }
   const Busy busy(*this);
   const ReadingFlag reading(a.ReadingConf);
   constexpr int barMax = 300;
@@ -613,31 +616,52 @@ bool Comms::ReadConf(const Progress &progress) {
 
   ConfReadState st;
   bool kept = false;
+  // Why the last try ended, for the user; a lost link is told with the most
+  // lines any try received (a loss can show only at the next request).
+  TransferFault fault{TransferFault::NoAnswer, 0};
+  int most = 0;
   for (int attempt = 0; attempt < 3 && !kept; ++attempt) {
-    if (!portOpen())
+    if (!portOpen()) {
+      fault = {TransferFault::LinkLost, most};
       break;
+    }
     st = ConfReadState{};
     a.MacroCount = 0;
     for (QString &line : a.MacroLines)
       line.clear();
     TxSer(QStringLiteral("#42"), DefTimeOut);
-    if (!RxBuf.startsWith(QLatin1String("#BD")))
+    if (!RxBuf.startsWith(QLatin1String("#BD"))) {
+      if (!portOpen())
+        fault = {TransferFault::LinkLost, most};
+      else if (RxBuf.isEmpty())
+        fault = {TransferFault::NoAnswer, 0};
+      else
+        fault = {TransferFault::UnexpectedLine, 1};
       continue;
+    }
+    fault = {TransferFault::EmptyList, 0};
     while (!RxBuf.isEmpty() && RxBuf != QLatin1String("#BD")) {
       kept = ParseConfLine(RxBuf, st, a, a.Features);
       LineCnt = st.LineCnt;
       RxLineCnt = st.RxLineCnt;
-      if (!kept)
+      most = std::max(most, int(st.LineCnt));
+      if (!kept) {
+        fault = {TransferFault::UnexpectedLine, st.LineCnt + 1};
         break;
+      }
       if (barMax > st.RxLineCnt)
         progress.value(st.RxLineCnt);
       // A closed port leaves RxBuf as it was: that is the end of the list too.
-      if (!RxSer(DefTimeOut))
+      if (!RxSer(DefTimeOut)) {
         RxBuf.clear();
+        fault = portOpen() ? TransferFault{TransferFault::Silent, st.LineCnt}
+                           : TransferFault{TransferFault::LinkLost, most};
+      }
     }
   }
 
   const bool ok = kept && RxBuf == QLatin1String("#BD");
+  setLastTransferFault(ok ? TransferFault{} : fault);
   if (ok) {
     progress.value(barMax);
     if (a.MacroCount > MacroUsed)

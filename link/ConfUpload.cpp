@@ -1,6 +1,7 @@
 #include "link/ConfUpload.h"
 
 #include "link/Comms.h"
+#include "link/TransferFault.h"
 #include "model/Dialogs.h"
 #include "model/FieldCaptions.h"
 #include "model/Lang.h"
@@ -540,13 +541,16 @@ const QStringList &lastUploadNotices() { return notices(); }
 
 bool Comms::WriteConf(const Progress &progress) {
   notices().clear();
-  if (CommsBusy || !portOpen())
+  if (CommsBusy || !portOpen()) {
+    setLastTransferFault({TransferFault::NotConnected, 0});
     return false;
+  }
   const Busy busy(*this);
 
   // The whole set is built now: edits made while it is sent belong to the next upload.
   const UploadPlan plan = BuildConfLines(app(), app().Features, EditionCounts::of(app()));
   if (plan.badText) {
+    setLastTransferFault({TransferFault::BadText, 0});
     MsgBox(UploadTextFaultMessage(*plan.badText), MsgButtons::Ok, MsgIcon::Exclamation);
     return false;
   }
@@ -556,8 +560,10 @@ bool Comms::WriteConf(const Progress &progress) {
   progress.max(barMax);
   progress.value(0);
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!portOpen())
+    if (!portOpen()) {
+      setLastTransferFault({TransferFault::LinkLost, LineCnt});
       return false;
+    }
     if (attempt > 0) {
       // What the unit still says about the abandoned set is not an answer to the new one.
       while (RxSer(100)) {
@@ -576,8 +582,11 @@ bool Comms::WriteConf(const Progress &progress) {
         break;
       }
     }
-    if (!sent)
+    if (!sent) {
+      // The line counter counts the line the unit refused, and every line sent.
+      setLastTransferFault({portOpen() ? TransferFault::Refused : TransferFault::LinkLost, LineCnt});
       continue;
+    }
 
     // Closing: only an answer to "#46" decides. A late acceptance of the last
     // line is passed over; a late rejection of it fails the set. The short
@@ -593,8 +602,10 @@ bool Comms::WriteConf(const Progress &progress) {
     if (accepted) {
       progress.value(barMax);
       notices() = plan.notices;
+      setLastTransferFault({});
       return true;
     }
+    setLastTransferFault({portOpen() ? TransferFault::NotConfirmed : TransferFault::LinkLost, LineCnt});
   }
   return false;
 }

@@ -45,6 +45,8 @@ public:
   QString selectedPortEntry() const;
   // The number after "COM" of the selected entry, 0 when there is none.
   int selectedPortNumber() const;
+  // The status text of a failed transfer (and the bar reset).
+  QString transferError();
   // The progress of downloads and uploads, bound to PBar.
   Progress progress();
 

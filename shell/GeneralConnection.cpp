@@ -6,6 +6,7 @@
 #include "link/Comms.h"
 #include "link/ConfDownload.h"
 #include "link/ConfUpload.h"
+#include "link/TransferFault.h"
 #include "model/Dialogs.h"
 #include "model/Lang.h"
 #include "model/Model.h"
@@ -42,6 +43,14 @@ int General::selectedPortNumber() const {
   bool ok = false;
   const int n = e.mid(3).trimmed().toInt(&ok);
   return ok && n > 0 && n <= 32767 ? n : 0;
+}
+
+// The status of a failed transfer: "Error!" and what failed. The bar goes
+// back to its start, so a failed transfer does not look partly done.
+QString General::transferError() {
+  PBar->setValue(PBar->minimum());
+  const QString why = TransferFaultText(lastTransferFault());
+  return why.isEmpty() ? T(QStringLiteral("Error!")) : T(QStringLiteral("Error!")) + QLatin1Char(' ') + why;
 }
 
 Progress General::progress() {
@@ -198,7 +207,7 @@ void General::TimerComms_Timer() {
       const bool ok = link.WriteConf(progress());
       if (!self)
         return;
-      ComStat->setText(ok ? T(QStringLiteral("Configuracion escrita con exito")) : T(QStringLiteral("Error!")));
+      ComStat->setText(ok ? T(QStringLiteral("Configuracion escrita con exito")) : transferError());
       Leer->setEnabled(true);
       Escribir->setEnabled(true);
       setEnabled(true);
@@ -219,7 +228,7 @@ void General::TimerComms_Timer() {
       const bool ok = link.ReadConf(progress());
       if (!self)
         return;
-      ComStat->setText(ok ? T(QStringLiteral("Configuracion descargada con exito")) : T(QStringLiteral("Error!")));
+      ComStat->setText(ok ? T(QStringLiteral("Configuracion descargada con exito")) : transferError());
       Leer->setEnabled(true);
       Escribir->setEnabled(true);
       setEnabled(true);

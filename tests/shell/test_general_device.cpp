@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,7 +236,10 @@ TEST_F(GeneralDeviceTest, UnitStopsAnsweringMidSession) {
   sim->addFault(Fault::CloseMidExchange, "42", 1, 2);
   click("Leer");
   page->TimerComms_Timer();
-  EXPECT_EQ(status(), "Error!");
+  // The status says what failed (the lines sent before the close can be lost
+  // with it); the bar does not look partly done.
+  EXPECT_TRUE(status().startsWith("Error! se perdio la conexion")) << status().toStdString();
+  EXPECT_EQ(w<QProgressBar>("PBar")->value(), 0);
   // A failed download brings back what was held before.
   EXPECT_EQ(app().GeneralConf.Nombre, "Held before");
   EXPECT_EQ(w<QLineEdit>("NameBox")->text(), "Held before");
@@ -285,7 +289,7 @@ TEST_F(GeneralDeviceTest, UnitFallsSilentDuringADownload) {
 
   EXPECT_GT(turns, 0);
   EXPECT_TRUE(sawDisabled);
-  EXPECT_EQ(status(), "Error!");
+  EXPECT_EQ(status(), "Error! la unidad no responde");
   // Both give up after their tries: three of "#42" and three of "#44", each
   // sent four times.
   EXPECT_EQ(sim->countFrames("42"), 12);
@@ -431,6 +435,40 @@ TEST_F(GeneralDeviceTest, BadTextFromAFileNamesThePageAndFieldCaption) {
   EXPECT_TRUE(scripted().allConsumed());
   EXPECT_EQ(sim->countFrames("46"), 0);
   EXPECT_TRUE(sim->uploadSet().empty());
+}
+
+// A failed transfer keeps the "Error!" status and says after it what failed;
+// the progress bar goes back to its start.
+TEST_F(GeneralDeviceTest, FailedTransfersSayWhatFailed) {
+  comms().setReplyTimeOutOverride(150);
+  sim->state.dumpLines = {"DNAME,Pozo 7", "SMC,+1", "PTLF,600", "REST,x", "RENVN,4"};
+  connectUnit();
+  struct Case {
+    const char *name;
+    const char *button;
+    SimUnit::FaultRule fault;
+    const char *status;
+  } cases[] = {
+      {"list cut short", "Leer", {Fault::DumpNoEnd, {}, -1, 3, {}}, "Error! la unidad dejo de responder tras 3 lineas"},
+      {"line out of sequence", "Leer", {Fault::DumpOutOfSequence, {}, -1, 2, {}},
+       "Error! la linea 3 de la unidad no es la esperada"},
+      {"line refused", "Escribir", {Fault::RejectUploadLine, {}, -1, 4, {}}, "Error! la unidad rechazo la linea 5"},
+      {"set not confirmed", "Escribir", {Fault::BadClosingReply, "46", -1, 0, {}}, "Error! la unidad no confirmo las "},
+  };
+  for (const Case &c : cases) {
+    sim->clearFaults();
+    sim->addFault(c.fault);
+    click(c.button);
+    page->TimerComms_Timer();
+    EXPECT_TRUE(status().startsWith(c.status)) << c.name << ": " << status().toStdString();
+    EXPECT_EQ(w<QProgressBar>("PBar")->value(), 0) << c.name;
+  }
+  // A later success says so and fills the bar.
+  sim->clearFaults();
+  click("Leer");
+  page->TimerComms_Timer();
+  EXPECT_EQ(status(), "Configuracion descargada con exito");
+  EXPECT_EQ(w<QProgressBar>("PBar")->value(), w<QProgressBar>("PBar")->maximum());
 }
 
 } // namespace
