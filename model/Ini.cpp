@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 namespace {
@@ -16,6 +17,11 @@ struct BatchState {
   bool unreadable = false; // the file exists but could not be read
   QString loadError;
   int refs = 0;
+  // Sections read but not in the file. A page reads many keys of one section
+  // in a row: only a change of section is looked up.
+  QStringList missing;
+  QSet<QString> missingFolded;
+  QString lastSectionRead;
 };
 QHash<QString, std::shared_ptr<BatchState>> &batches() {
   static QHash<QString, std::shared_ptr<BatchState>> b;
@@ -85,8 +91,19 @@ void PutIniString(const QString &section, const QString &key, const QString &val
 QString GetIniString(const QString &section, const QString &key, const QString &file) {
   if (file.isEmpty())
     return {};
-  if (const BatchState *b = activeBatch(file))
+  if (BatchState *b = activeBatch(file)) {
+    if (section != b->lastSectionRead) {
+      b->lastSectionRead = section;
+      if (!b->ini.hasSection(section)) {
+        const QString folded = section.trimmed().toCaseFolded();
+        if (!b->missingFolded.contains(folded)) {
+          b->missingFolded.insert(folded);
+          b->missing.append(section.trimmed());
+        }
+      }
+    }
     return b->ini.read(section, key);
+  }
   IniFile ini;
   ini.load(file);
   return ini.read(section, key);
@@ -138,3 +155,13 @@ bool IniBatch::commit() {
 }
 
 QString IniBatch::errorText() const { return error_; }
+
+QStringList IniBatch::missingSections() const {
+  const auto it = batches().constFind(file_);
+  return it == batches().constEnd() ? QStringList() : it.value()->missing;
+}
+
+bool IniBatch::fileCutShort() const {
+  const auto it = batches().constFind(file_);
+  return it != batches().constEnd() && it.value()->ini.cutShort();
+}

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 void WriteIni(const QString &value, const QString &section, const QString &key, const QString &file);
 QString ReadIni(const QString &section, const QString &key, const QString &file);
@@ -28,6 +29,12 @@ public:
   // errorText() set when it could not be written (the old file stays intact).
   bool commit();
   QString errorText() const;
+
+  // What an open tells the user about the file: the sections that reads of
+  // the batch asked for and the file does not hold, in the order first asked,
+  // and whether the file ends in the middle of a line (cut short).
+  QStringList missingSections() const;
+  bool fileCutShort() const;
 
 private:
   QString file_;

@@ -277,6 +277,56 @@ bool Main::SaveConf() {
   return false;
 }
 
+namespace {
+// "CTIMER 0", "CTIMER 1", ... "CTIMER 15", "GPRS" -> "CTIMER 0-15, GPRS".
+QString compactSections(const QStringList &sections) {
+  static const QRegularExpression numbered(QStringLiteral("^(.*\\S)\\s+(\\d+)$"));
+  QStringList out;
+  QString word;
+  int first = -1, lastNumber = -1;
+  auto flush = [&] {
+    if (first >= 0)
+      out << word + u' ' + QString::number(first) + (lastNumber > first ? u'-' + QString::number(lastNumber) : QString());
+    first = -1;
+  };
+  for (const QString &s : sections) {
+    const QRegularExpressionMatch m = numbered.match(s);
+    if (m.hasMatch()) {
+      const int n = m.captured(2).toInt();
+      if (first >= 0 && m.captured(1) == word && n == lastNumber + 1) {
+        lastNumber = n;
+        continue;
+      }
+      flush();
+      word = m.captured(1);
+      first = lastNumber = n;
+      continue;
+    }
+    flush();
+    out << s;
+  }
+  flush();
+  return out.join(QStringLiteral(", "));
+}
+
+// After an open: a file cut short, or one without some of the sections the
+// pages read, was opened all the same (those parts of the configuration did
+// not come from the file); the user is told which.
+void tellIncompleteFile(const IniBatch &batch) {
+  const QStringList missing = batch.missingSections();
+  const bool cut = batch.fileCutShort();
+  if (missing.isEmpty() && !cut)
+    return;
+  QStringList text;
+  if (cut)
+    text << T(QStringLiteral("El archivo termina a mitad de una linea: esta cortado."));
+  if (!missing.isEmpty())
+    text << T(QStringLiteral("Estas secciones faltaban en el archivo; sus valores no vienen del archivo:")) +
+                QLatin1Char('\n') + compactSections(missing);
+  MsgBox(text.join(QLatin1Char('\n')), MsgButtons::Ok, MsgIcon::Exclamation);
+}
+} // namespace
+
 bool Main::RestoreConf() {
   const QString file = app().ConfFile;
   BusyPointer busy;
@@ -300,8 +350,11 @@ bool Main::RestoreConf() {
       failedEntry = entry;
     }
   });
-  if (failedPage.isEmpty())
+  if (failedPage.isEmpty()) {
+    busy.restore();
+    tellIncompleteFile(batch);
     return true;
+  }
   restoreSnapshot(before);
   reg.forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.LoadData(); });
   busy.restore();

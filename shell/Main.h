@@ -31,7 +31,8 @@ public:
   bool SaveConf();
   // Reads the whole configuration from ConfFile when its marker is right; all
   // or nothing: false (the user has been told) leaves the model and the pages
-  // as they were.
+  // as they were. A file that ends in the middle of a line, or lacks sections
+  // the pages read, is opened, and the user is told which sections were missing.
   bool RestoreConf();
 
   // The client area in which the pages are shown; every page fits it.

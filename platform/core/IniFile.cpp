@@ -75,9 +75,15 @@ IniFile IniFile::fromText(const QString &text) {
       start = i + 1;
     }
   }
-  if (start < n)
+  if (start < n) {
     f.addLine(text.mid(start));
+    f.cutShort_ = true;
+  }
   return f;
+}
+
+bool IniFile::hasSection(const QString &section) const {
+  return sectionIndex_.contains(fold(oneLine(section)));
 }
 
 IniFile IniFile::fromBytes(QByteArrayView bytes) { return fromText(AnsiToString(bytes)); }

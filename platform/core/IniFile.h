@@ -53,6 +53,11 @@ public:
   QString read(const QString &section, const QString &key) const;
   void write(const QString &section, const QString &key, const QString &value);
 
+  // Whether the text holds the section (the names compare as reads do).
+  bool hasSection(const QString &section) const;
+  // The text it was made from did not end with a line end: a file cut short.
+  bool cutShort() const { return cutShort_; }
+
   QString toText() const;  // CR LF after every line
   QByteArray toBytes() const;
   int lineCount() const;
@@ -79,6 +84,7 @@ private:
   };
   std::vector<Section> sections_;
   QHash<QString, int> sectionIndex_; // folded name -> first section of that name
+  bool cutShort_ = false;
 
   void addLine(const QString &line);
   const QString *findLine(const QString &section, const QString &key) const;

@@ -489,3 +489,47 @@ TEST_F(ConfFileTest, OpenIsAllOrNothing) {
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+// With the real pages: a whole file opens without a word; a file cut short,
+// or one without some sections, opens all the same and the user is told which
+// sections were missing.
+TEST_F(ShellTest, AnIncompleteFileIsOpenedAndTheUserIsTold) {
+  setSettings({{QStringLiteral("Idioma"), QStringLiteral(" 1")}, {QStringLiteral("ComPort"), QStringLiteral(" 1")}});
+  start(allPageNames());
+  app().ConfFile = tmp.filePath(QStringLiteral("whole.vdk"));
+  ASSERT_TRUE(main->SaveConf());
+  ASSERT_TRUE(main->RestoreConf()); // no dialog expected
+  QFile f(app().ConfFile);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray whole = f.readAll();
+  f.close();
+  ASSERT_GT(whole.size(), 2000);
+  auto writeAs = [&](const QByteArray &bytes) {
+    QFile out(app().ConfFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+  };
+
+  // Cut in the middle of a line, after the general section.
+  qsizetype cut = whole.indexOf("[", whole.indexOf("VERSION"));
+  ASSERT_GT(cut, 0);
+  cut = whole.indexOf('\n', cut) + 2; // the first characters of the next key
+  writeAs(whole.left(cut));
+  scripted().expectMessage(QStringLiteral("El archivo termina a mitad de una linea: esta cortado."));
+  EXPECT_TRUE(main->RestoreConf());
+  const QString told = scripted().seenMessages.value(0);
+  for (const char *part : {"Estas secciones faltaban en el archivo", "CTIMER 0-15", "GPRS", "LTIMER 0-15"})
+    EXPECT_TRUE(told.contains(QLatin1String(part))) << part << " in: " << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("General"), Qt::CaseInsensitive)) << told.toStdString();
+
+  // Whole lines, one section left out: only that one is named.
+  const qsizetype gprs = whole.indexOf("[GPRS]");
+  ASSERT_GE(gprs, 0);
+  const qsizetype next = whole.indexOf("\n[", gprs);
+  writeAs(whole.left(gprs) + (next < 0 ? QByteArray() : whole.mid(next + 1)));
+  scripted().seenMessages.clear();
+  scripted().expectMessage(QStringLiteral("Estas secciones faltaban en el archivo"));
+  EXPECT_TRUE(main->RestoreConf());
+  EXPECT_TRUE(scripted().seenMessages.value(0).endsWith(QStringLiteral(":\nGPRS")))
+      << scripted().seenMessages.value(0).toStdString();
+}
