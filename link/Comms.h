@@ -55,6 +55,12 @@ public:
   bool SetOutput(qint16 output);
   bool SetSingleOutput(qint16 output, bool value);
   bool SetTotalCNT(qint16 index, qint32 newVal);
+  // Asks the unit for the identifier of the one 1-Wire probe on its bus
+  // ("#FA", answered "#05" and eight comma-separated octets; 500 ms a try).
+  // True with the octets the reply holds, in order (fewer than eight when it
+  // is short); false without a reply of its own, and at once while busy or
+  // with the port closed.
+  bool ReadProbeID(QStringList &octets);
 
   // Plain exchange.
   void TxGsm(const QString &text, qint32 timeOut);

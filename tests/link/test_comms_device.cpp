@@ -261,3 +261,36 @@ TEST_F(CommsTest, GuardedOperationsBusyClosedAndLost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommsTest, ProbeIdComesFromItsOwnReplyOnly) {
+  QStringList octets;
+  EXPECT_FALSE(link->ReadProbeID(octets)); // port closed
+  open();
+  sim->state.probeId = {"040", "001", "002", "003", "004", "005", "006", "007"};
+  ASSERT_TRUE(link->ReadProbeID(octets));
+  EXPECT_EQ(octets, sim->state.probeId);
+  EXPECT_EQ(sim->countFrames("FA"), 1);
+  EXPECT_FALSE(link->CommsBusy);
+
+  // A short reply gives the octets it holds.
+  sim->state.probeId = {"9", "8", "7", "6", "5"};
+  ASSERT_TRUE(link->ReadProbeID(octets));
+  EXPECT_EQ(octets, QStringList({"9", "8", "7", "6", "5"}));
+
+  // No probe: four tries, and the reply still in RxBuf from before is not taken.
+  sim->state.probeId.clear();
+  sim->clearRecords();
+  EXPECT_FALSE(link->ReadProbeID(octets));
+  EXPECT_EQ(sim->countFrames("FA"), 4);
+  EXPECT_FALSE(link->CommsBusy);
+
+  link->CommsBusy = true;
+  sim->state.probeId = {"1", "2", "3", "4", "5", "6", "7", "8"};
+  EXPECT_FALSE(link->ReadProbeID(octets));
+  EXPECT_EQ(sim->countFrames("FA"), 4);
+  link->CommsBusy = false;
+}
+
+} // namespace

@@ -532,6 +532,8 @@ void SimUnit::handleBody(const QString &body) {
     reply({s}, shapeFor(body));
   } else if (code == "36") {
     reply({"C9" + joined(u.probes)}, shapeFor(body));
+  } else if (code == "FA") {
+    answerProbeId(body);
   } else if (code == "47" || code == "48") {
     bool ok = false;
     const int n = arg.toInt(&ok);

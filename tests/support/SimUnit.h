@@ -75,6 +75,10 @@ struct UnitState {
   // Access code of a modem connection ("#11" & code -> "#PassWord=1").
   QString accessCode = "1234";
 
+  // The one 1-Wire probe on the bus ("#FA" -> "#05" & octet 1, ",", octets 2
+  // to 8, as given); no answer while empty (no probe).
+  QStringList probeId;
+
   // Configuration dump ("#42" -> "#BD000" & line, ..., then "#BD"): line texts
   // without the reply code and number, e.g. "DNAME,Pump 3".
   QStringList dumpLines;
@@ -259,6 +263,7 @@ private:
   void handleFrame(const QByteArray &text);
   void handleBody(const QString &body);
   void handleAt(const QString &line);
+  void answerProbeId(const QString &body); // SimUnitOneWire.cpp
   bool take(Fault f, const QString &cmd, int *param = nullptr, QString *text = nullptr, int line = -1);
   Shape shapeFor(const QString &cmd);
   void reply(const QStringList &bodies, const Shape &shape);
