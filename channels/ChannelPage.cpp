@@ -192,10 +192,11 @@ void ChannelPage::buildAlarmFrame() {
   NotSMS = named<QRadioButton>(FrameNotificacion, "NotSMS");
   NotVoz = named<QRadioButton>(FrameNotificacion, "NotVoz");
   NotGPRS = named<QRadioButton>(FrameNotificacion, "NotGPRS");
-  n->addWidget(NotNone, 0, 0);
-  n->addWidget(NotSMS, 0, 1);
-  n->addWidget(NotVoz, 1, 0);
-  n->addWidget(NotGPRS, 1, 1);
+  // Left-aligned: a click beside a caption is not a click on the option.
+  n->addWidget(NotNone, 0, 0, Qt::AlignLeft);
+  n->addWidget(NotSMS, 0, 1, Qt::AlignLeft);
+  n->addWidget(NotVoz, 1, 0, Qt::AlignLeft);
+  n->addWidget(NotGPRS, 1, 1, Qt::AlignLeft);
   NotNone->setChecked(true);
   grid->addWidget(FrameNotificacion, 0, 0);
 

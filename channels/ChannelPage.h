@@ -30,10 +30,14 @@
 // The spec names the file section word, the title text (translated, then the
 // channel number), the number of channels and slots, the threshold boxes
 // with their captions and keys, whether the page has the third action list
-// and the flag condition, and the note below the alarm frame. Optional
-// hooks: tickChannel (the page's own numeric checks, before the threshold
-// boxes'), thresholdText / thresholdFromText (how a threshold shows and
-// reads; the flow page scales them), interface options (InterfaceOptions).
+// and the flag condition, and the note below the alarm frame. Helpers:
+// patternThresholds (the four threshold boxes of most pages), framedTextBox
+// and setFrameCaption (a name, unit or similar box in a frame of its own),
+// InterfaceOptions (option buttons with codes: SelInterfaz) and onOffOptions,
+// unitTextBox (a text box for a unit line). Optional hooks: tickChannel (the
+// page's own periodic checks, before the threshold boxes'), thresholdText /
+// thresholdFromText (how a threshold shows and reads; the flow page scales
+// them), and doClear / doChangeIndex / doLoadData (call the base's).
 //
 // As every ConfigPage, the controls are built on first need; until then
 // Clear, ChangeIndex, SaveConf and RestoreConf work on the model alone and the

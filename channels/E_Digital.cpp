@@ -37,11 +37,7 @@ E_Digital::E_Digital() : ChannelPageOf(digitalSpec()) {}
 void E_Digital::clearTable() { ClearDigitalInputs(app()); }
 
 void E_Digital::buildChannel(QGridLayout *area) {
-  FrameNombre = named<QGroupBox>(this, "FrameNombre");
-  Nombre = unitTextBox(FrameNombre, "Nombre", spec().nameMax);
-  Nombre->setToolTip(QStringLiteral("Nombre de la señal"));
-  Nombre->setMinimumWidth(Nombre->fontMetrics().averageCharWidth() * 22);
-  (new QHBoxLayout(FrameNombre))->addWidget(Nombre);
+  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", spec().nameMax, "Nombre de la señal");
   area->addWidget(FrameNombre, 0, 0);
 
   FrameInterface = named<QGroupBox>(this, "FrameInterface");
@@ -57,8 +53,7 @@ void E_Digital::buildChannel(QGridLayout *area) {
 }
 
 void E_Digital::channelText() {
-  FrameNombre->setTitle(T("Nombre"));
-  Nombre->setAccessibleName(FrameNombre->title());
+  setFrameCaption(FrameNombre, Nombre, "Nombre");
   FrameInterface->setTitle(T("Interfaz"));
   Interface->loadText();
 }

@@ -30,10 +30,7 @@ ChannelPageSpec oneWireSpec() {
   s.title = "Configuracion sonda 1Wire ";
   s.caption = "Configuracion sondas 1Wire";
   s.channels = OneWireUsed;
-  s.thresholds = {{SlotValue::Minimo, "Minimo", "Label101", "Minimo:", "MINIMO"},
-                  {SlotValue::Maximo, "Maximo", "Label7", "Maximo:", "MAXIMO"},
-                  {SlotValue::Histeresis, "Histeresis", "Label100", "Histeresis:", "HISTERESIS"},
-                  {SlotValue::Persist, "Persist", "Label5", "Persisten:", "PERSISTENCIA"}};
+  s.thresholds = patternThresholds();
   return s;
 }
 
@@ -63,18 +60,9 @@ void E_OneWire::doChangeIndex(qint16 newIndex) {
 }
 
 void E_OneWire::buildChannel(QGridLayout *area) {
-  FrameNombre = named<QGroupBox>(this, "FrameNombre");
-  Nombre = unitTextBox(FrameNombre, "Nombre", spec().nameMax);
-  Nombre->setToolTip(QStringLiteral("Nombre de la señal"));
-  Nombre->setMinimumWidth(Nombre->fontMetrics().averageCharWidth() * 22);
-  (new QHBoxLayout(FrameNombre))->addWidget(Nombre);
+  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", spec().nameMax, "Nombre de la señal");
+  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", spec().unitMax, "Unidad de medida de la señal");
   area->addWidget(FrameNombre, 0, 0);
-
-  FrameUnidad = named<QGroupBox>(this, "FrameUnidad");
-  Unidad = unitTextBox(FrameUnidad, "Unidad", spec().unitMax);
-  Unidad->setToolTip(QStringLiteral("Unidad de medida de la señal"));
-  Unidad->setMinimumWidth(Unidad->fontMetrics().averageCharWidth() * 12);
-  (new QHBoxLayout(FrameUnidad))->addWidget(Unidad);
   area->addWidget(FrameUnidad, 0, 1);
 
   FrameInterface = named<QGroupBox>(this, "FrameInterface");
@@ -114,10 +102,8 @@ void E_OneWire::buildChannel(QGridLayout *area) {
 }
 
 void E_OneWire::channelText() {
-  FrameNombre->setTitle(T("Nombre"));
-  Nombre->setAccessibleName(FrameNombre->title());
-  FrameUnidad->setTitle(T("Unidad"));
-  Unidad->setAccessibleName(FrameUnidad->title());
+  setFrameCaption(FrameNombre, Nombre, "Nombre");
+  setFrameCaption(FrameUnidad, Unidad, "Unidad");
   FrameInterface->setTitle(T("Interfaz"));
   Interface->loadText();
   FrameID->setTitle(T("Direccion"));

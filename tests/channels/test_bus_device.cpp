@@ -9,8 +9,7 @@
 #include "model/Model.h"
 #include "model/PageRegistry.h"
 #include "shell/General.h"
-#include "support/PortMap.h"
-#include "support/SimUnit.h"
+#include "support/UnitOnLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,54 +26,9 @@
 
 namespace {
 
-class BusDeviceTest : public ::testing::Test {
+class BusDeviceTest : public UnitOnLineTest {
 protected:
-  static constexpr int Port = 124;
-
-  void SetUp() override {
-    resetAppState();
-    setEditionValues(QString());
-    sim = std::make_unique<SimUnit>();
-    ASSERT_TRUE(sim->ok());
-    sim->state.clock = QDateTime::currentDateTime();
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
-    PageRegistry &reg = PageRegistry::instance();
-    reg.forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.Clear(); });
-    general = dynamic_cast<General *>(reg.page("General"));
-    ASSERT_NE(general, nullptr);
-    general->findChild<QTimer *>("TimerComms")->stop();
-    auto *ports = general->findChild<QComboBox *>("Puerto");
-    ports->setCurrentIndex(ports->findText(QStringLiteral("COM %1").arg(Port)));
-    ASSERT_EQ(general->selectedPortNumber(), Port);
-    // Transfers run while the general page is the one shown.
-    general->show();
-  }
-  void TearDown() override {
-    if (app().CommStarted)
-      comms().CloseComs(false);
-    PageRegistry::instance().destroyAll();
-    sim.reset();
-    comms().CommsBusy = false;
-  }
-
-  template <class P> P *page(const char *name) {
-    auto *p = dynamic_cast<P *>(PageRegistry::instance().page(name));
-    EXPECT_NE(p, nullptr) << name;
-    if (p)
-      p->ensureUi();
-    return p;
-  }
-  // One press of a general-page button, carried out by one tick.
-  void press(const char *button) {
-    QTest::mouseClick(general->findChild<QPushButton *>(button), Qt::LeftButton);
-    general->TimerComms_Timer();
-  }
-
-  QTemporaryDir dir;
-  PortMap ports;
-  std::unique_ptr<SimUnit> sim;
-  General *general = nullptr;
+  BusDeviceTest() : UnitOnLineTest(124) {}
 };
 
 TEST_F(BusDeviceTest, OlderUnitLocksMasterModeUntilAUnitWithSlaveModeComes) {

@@ -14,7 +14,7 @@ namespace {
 class ChannelShots : public LanguageShots {};
 
 TEST_P(ChannelShots, PagesAreTidyAndFit) {
-  for (const char *name : {"E_Digital", "E_OneWire", "E_MODBUS", "E_Math", "E_Aux", "Flags"}) {
+  for (const char *name : {"E_Digital", "E_OneWire", "E_Analog", "Grupos", "E_MODBUS", "E_Math", "E_Aux", "Flags"}) {
     SCOPED_TRACE(name);
     auto *p = dynamic_cast<ConfigPage *>(PageRegistry::instance().page(name));
     ASSERT_NE(p, nullptr);
