@@ -86,6 +86,7 @@ QStringList Comms::ScanPorts() {
   // none is open.
   if (port_->PortOpen())
     return found;
+  const CommPort::PortMapScan scan;
   for (int n = 1; n <= 256; ++n) {
     if (CommPort::devicePath(n).isEmpty())
       continue;

@@ -99,6 +99,7 @@ void General::SearchBut_Click() {
     return;
   SearchBut->setEnabled(false);
   Puerto->clear();
+  const CommPort::PortMapScan scan;
   for (const QString &entry : comms().ScanPorts()) {
     Puerto->addItem(entry);
     // The entry names a number; the tip tells which device stands behind it.

@@ -7,7 +7,10 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <QHash>
+
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -114,7 +117,63 @@ CommPort::~CommPort() {
     port_->close();
 }
 
-QString CommPort::portMapFile() {
+namespace {
+
+// What identifies one version of the map file: a change of any of these
+// means it was written again.
+struct MapStamp {
+  QString path;
+  bool exists = false;
+  qint64 size = 0, inode = 0, mtimeNs = 0, ctimeNs = 0;
+  bool operator==(const MapStamp &) const = default;
+};
+
+MapStamp stampOf(const QString &path) {
+  MapStamp s;
+  s.path = path;
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    return s;
+  s.exists = true;
+  s.size = st.st_size;
+  s.inode = qint64(st.st_ino);
+  s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return s;
+}
+
+QHash<int, QString> readMap(const QString &path) {
+  QHash<int, QString> ports;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    return ports;
+  while (!f.atEnd()) {
+    const QString line = QString::fromLocal8Bit(f.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith('#') || line.startsWith(';'))
+      continue;
+    const int eq = line.indexOf('=');
+    if (eq <= 0)
+      continue;
+    bool ok = false;
+    const int n = line.left(eq).trimmed().toInt(&ok);
+    // The first line for a number holds.
+    if (ok && !ports.contains(n))
+      ports.insert(n, line.mid(eq + 1).trimmed());
+  }
+  return ports;
+}
+
+// The map as last read. While a scan holds it, it is taken as it is: a scan
+// of every number reads the file (and works out its name) once.
+struct MapCache {
+  MapStamp stamp;
+  QHash<int, QString> ports;
+  bool valid = false;
+  int pins = 0;
+};
+MapCache g_map;
+
+QString mapFileName() {
   const QByteArray env = qgetenv("OSTREL_PORT_MAP");
   if (!env.isEmpty())
     return QString::fromLocal8Bit(env);
@@ -124,22 +183,43 @@ QString CommPort::portMapFile() {
   return QFileInfo(s.fileName()).absolutePath() + "/portmap.txt";
 }
 
-QString CommPort::devicePath(int portNumber) {
-  QFile f(portMapFile());
-  if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    while (!f.atEnd()) {
-      const QString line = QString::fromLocal8Bit(f.readLine()).trimmed();
-      if (line.isEmpty() || line.startsWith('#') || line.startsWith(';'))
-        continue;
-      const int eq = line.indexOf('=');
-      if (eq <= 0)
-        continue;
-      bool ok = false;
-      const int n = line.left(eq).trimmed().toInt(&ok);
-      if (ok && n == portNumber)
-        return line.mid(eq + 1).trimmed();
-    }
+const QHash<int, QString> &currentMap() {
+  if (g_map.valid && g_map.pins > 0)
+    return g_map.ports;
+  MapStamp now = stampOf(mapFileName());
+  if (!g_map.valid || !(now == g_map.stamp)) {
+    g_map.ports = now.exists ? readMap(now.path) : QHash<int, QString>();
+    g_map.stamp = std::move(now);
+    g_map.valid = true;
   }
+  return g_map.ports;
+}
+
+} // namespace
+
+CommPort::PortMapScan::PortMapScan() {
+  currentMap();
+  ++g_map.pins;
+}
+
+CommPort::PortMapScan::~PortMapScan() { --g_map.pins; }
+
+void CommPort::reloadPortMap() {
+  if (g_map.pins == 0)
+    g_map.valid = false;
+}
+
+QString CommPort::portMapFile() {
+  if (g_map.valid && g_map.pins > 0)
+    return g_map.stamp.path;
+  return mapFileName();
+}
+
+QString CommPort::devicePath(int portNumber) {
+  const QHash<int, QString> &ports = currentMap();
+  const auto it = ports.constFind(portNumber);
+  if (it != ports.constEnd())
+    return *it;
   if (!g_defaultDevices)
     return {};
   if (portNumber >= 1 && portNumber <= 32)

@@ -79,9 +79,21 @@ public:
   bool CTSHolding();
 
   // The device behind a port number ("" when there is none), and the map
-  // file in use.
+  // file in use. The map is kept in memory and read again only when its file
+  // changes (another name, size, times or inode).
   static QString devicePath(int portNumber);
   static QString portMapFile();
+  // While one lives, the map is taken as last read without looking at the
+  // file again: a scan of every port number reads it once.
+  class PortMapScan {
+  public:
+    PortMapScan();
+    ~PortMapScan();
+    PortMapScan(const PortMapScan &) = delete;
+    PortMapScan &operator=(const PortMapScan &) = delete;
+  };
+  // Forgets the map held (outside a scan), so the next lookup reads it.
+  static void reloadPortMap();
   // Whether unmapped numbers fall back on the fixed device ranges (default
   // on). Off, a number the map does not name has no device.
   static void setDefaultDevices(bool on);

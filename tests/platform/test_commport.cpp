@@ -79,6 +79,34 @@ TEST_F(CommPortNumbers, MapFileFirstThenFixedRanges) {
     EXPECT_EQ(CommPort::devicePath(c.n), QString(c.dev)) << "COM " << c.n;
 }
 
+// The map is held in memory: a change of the file is seen at the next lookup
+// (written by anyone, not only through the test helper), while a scan takes
+// the map as it was when the scan began.
+TEST_F(CommPortNumbers, MapIsReadAgainOnlyWhenItsFileChanges) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("portmap.txt");
+  auto writeMap = [&](const QByteArray &text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  writeMap("5=/dev/pts/1\n");
+  qputenv("OSTREL_PORT_MAP", QFile::encodeName(path));
+  EXPECT_EQ(CommPort::devicePath(5), "/dev/pts/1");
+  writeMap("5=/dev/pts/12\n6=/dev/pts/2\n");
+  EXPECT_EQ(CommPort::devicePath(5), "/dev/pts/12");
+  EXPECT_EQ(CommPort::devicePath(6), "/dev/pts/2");
+  {
+    const CommPort::PortMapScan scan;
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(CommPort::devicePath(6), "/dev/pts/2") << "a scan reads the map once";
+    EXPECT_EQ(CommPort::portMapFile(), path);
+  }
+  EXPECT_EQ(CommPort::devicePath(6), "") << "a removed map maps nothing";
+  writeMap("6=/dev/pts/3\n6=/dev/pts/4\n");
+  EXPECT_EQ(CommPort::devicePath(6), "/dev/pts/3") << "the first line for a number holds";
+}
+
 TEST_F(CommPortNumbers, WithoutEnvTheMapLivesBesideTheSettings) {
   qunsetenv("OSTREL_PORT_MAP");
   const QSettings s(QSettings::IniFormat, QSettings::UserScope, "Corvane", "Ostrel");

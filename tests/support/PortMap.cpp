@@ -1,5 +1,7 @@
 #include "support/PortMap.h"
 
+#include "platform/core/CommPort.h"
+
 #include <QFile>
 
 namespace {
@@ -33,5 +35,9 @@ bool PortMap::write(const QByteArray &text) {
   QFile f(path());
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return false;
-  return f.write(text) == text.size();
+  const bool ok = f.write(text) == text.size();
+  f.close();
+  // A rewrite within one tick of the file clock may leave its stamp as it was.
+  CommPort::reloadPortMap();
+  return ok;
 }
