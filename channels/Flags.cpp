@@ -1,8 +1,10 @@
 #include "channels/Flags.h"
 
 #include "model/Cleared.h"
+#include "model/FieldCaptions.h"
 
 OSTREL_REGISTER_PAGE("Flags", Flags)
+OSTREL_FIELD_CAPTIONS("Flags", {"Texto", "Texto de alarma"})
 
 namespace {
 ChannelPageSpec flagSpec() {

@@ -93,6 +93,7 @@ private:
   // A stored text as it goes into a line; the first one that would break the
   // line is remembered (the upload then sends nothing).
   const QString &text(const QString &v, const PageRef &page, int channel, const char *field, int slot = -1) {
+    plan_.textFields.emplace(QLatin1String(page.key), QLatin1String(field));
     if (!plan_.badText && FindLineBreaker(v) >= 0)
       plan_.badText = UploadTextFault{QLatin1String(page.key), QLatin1String(page.tree), channel, slot,
                                       QLatin1String(field)};
@@ -464,6 +465,7 @@ private:
       const QString &l = m_.MacroLines[i];
       if (l.isEmpty())
         continue;
+      plan_.textFields.emplace(QStringLiteral("Macros"), QStringLiteral("MacroLines"));
       // A macro definition holds commas inside its braces by design; only a
       // control character would break the line.
       bool control = false;

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <set>
+#include <utility>
 
 // The edition's channel counts that bound the channel blocks.
 struct EditionCounts {
@@ -44,6 +46,9 @@ struct UploadPlan {
   QStringList lines;   // line texts, without "#45nnn"
   QStringList notices; // what the unit will not get as stored
   std::optional<UploadTextFault> badText; // the first text holding "," or a control character
+  // Every stored text field the set carries, as (page registry name, model
+  // member): where a fault in one of them would be named.
+  std::set<std::pair<QString, QString>> textFields;
 };
 
 UploadPlan BuildConfLines(const AppState &m, qint32 features, const EditionCounts &counts);

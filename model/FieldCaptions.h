@@ -21,8 +21,8 @@
 // the field: GeneralConf.* under "General", AuthPhones.Number under
 // "General", GprsConf.* under "GPRS", MacroLines under "Macros", and the
 // channel records under their page: "E_Digital", "E_Analog", "Caudal",
-// "E_MODBUS", "E_OneWire", "E_Math", "E_Aux". A field no page declares is
-// named by its member name.
+// "E_MODBUS", "E_OneWire", "E_Math", "E_Aux", "Flags". A field no page
+// declares is named by its member name.
 #pragma once
 
 #include <QList>

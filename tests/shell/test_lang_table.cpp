@@ -13,6 +13,7 @@
 // that reads the same in both must be a line of the file (kept the same on
 // purpose) or a name.
 #include "actions/ActionCatalogue.h"
+#include "link/ConfUpload.h"
 #include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "model/Model.h"
@@ -327,6 +328,42 @@ TEST_F(LangTable, EveryLiteralPassedToTheServiceIsShipped) {
   }
   EXPECT_TRUE(lines.isEmpty()) << "texts without a line in the shipped Lang.txt:\n"
                                << lines.join(u'\n').toStdString();
+}
+
+// Every stored text the upload can carry is named, when it stops the upload,
+// by its caption on the page that edits it: with every channel, alarm
+// configuration and capability on, each text field of the set has a declared
+// caption on its page (a page not built yet is left to its own tests).
+TEST_F(LangTable, EveryTextTheUploadCarriesHasItsCaption) {
+  AppState m;
+  auto onAll = [](auto &table, qint16 interfaz) {
+    for (auto &r : table) {
+      r.Habil.fill(true);
+      if constexpr (requires { r.Interfaz; })
+        r.Interfaz = interfaz;
+    }
+  };
+  onAll(m.AnalogInputs, If4_20mA);
+  onAll(m.DigitalInputs, IfOff);
+  onAll(m.FlowMeters, IfEnabled);
+  onAll(m.OneWireProbes, IfTemperature);
+  onAll(m.ModbusChannels, IfOff);
+  onAll(m.MathChannels, IfEnabled);
+  onAll(m.AuxInputs, IfEnabled);
+  onAll(m.FlagAlarms, IfOff);
+  for (ModbusChannel &c : m.ModbusChannels)
+    c.Mult = 1;
+  m.MacroLines[0] = QStringLiteral("X");
+  const EditionCounts every{AnalogUsed, DigitalUsed, FlowUsed, ModbusUsed, OneWireUsed, AuxUsed};
+  const UploadPlan plan = BuildConfLines(m, FeatAll, every);
+  ASSERT_GT(plan.textFields.size(), 20u);
+  const PageRegistry &reg = PageRegistry::instance();
+  QStringList undeclared;
+  for (const auto &[page, field] : plan.textFields)
+    if (reg.isRegistered(page) && fieldCaptionSource(page, field).isEmpty())
+      undeclared << page + u'.' + field;
+  EXPECT_TRUE(undeclared.isEmpty()) << "texts the upload names by their member: "
+                                    << undeclared.join(", ").toStdString();
 }
 
 } // namespace
