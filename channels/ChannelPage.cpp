@@ -125,10 +125,10 @@ void ChannelPage::setFrameCaption(QGroupBox *frame, QLineEdit *box, const char *
   box->setAccessibleName(frame->title());
 }
 
-InterfaceOptions *ChannelPage::onOffOptions(QGroupBox *frame) {
+InterfaceOptions *ChannelPage::onOffOptions(QGroupBox *frame, const char *offCaption) {
   auto *options = new InterfaceOptions(frame);
   auto *row = new QHBoxLayout(frame);
-  for (QRadioButton *b : {options->add("Int_NoHabil", "No habil.", IfOff), options->add("Int_Habil", "Habil.", IfEnabled)}) {
+  for (QRadioButton *b : {options->add("Int_NoHabil", offCaption, IfOff), options->add("Int_Habil", "Habil.", IfEnabled)}) {
     b->setToolTip(QStringLiteral("Seleccione la interfaz electrica"));
     row->addWidget(b);
   }

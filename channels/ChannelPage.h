@@ -202,8 +202,9 @@ protected:
                            const char *toolTip);
   // The frame's caption (translated), which also names its box.
   static void setFrameCaption(QGroupBox *frame, QLineEdit *box, const char *caption);
-  // The options "No habil." (off) and "Habil." (in use) in `frame`.
-  static InterfaceOptions *onOffOptions(QGroupBox *frame);
+  // The options "No habil." (off; some pages spell it `offCaption`) and
+  // "Habil." (in use) in `frame`.
+  static InterfaceOptions *onOffOptions(QGroupBox *frame, const char *offCaption = "No habil.");
 
   // ConfigPage
   void buildUi() override;

@@ -1,0 +1,246 @@
+#include "channels/Caudal.h"
+
+#include "channels/Ayuda.h"
+#include "channels/SetTotal.h"
+#include "model/Cleared.h"
+#include "model/Dialogs.h"
+#include "model/FieldCaptions.h"
+#include "model/Lang.h"
+#include "shell/CheckText.h"
+#include "shell/PageForm.h"
+#include "shell/TextGuards.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+OSTREL_REGISTER_PAGE("Caudal", Caudal)
+OSTREL_FIELD_CAPTIONS("Caudal", {"Nombre", "Nombre"}, {"Unidad", "Unidad"}, {"Texto", "Texto de alarma"})
+
+namespace {
+
+ChannelPageSpec flowSpec() {
+  ChannelPageSpec s;
+  s.name = "Caudal";
+  s.section = "CAUDAL";
+  s.title = "Configuracion caudalimetro";
+  s.caption = "Configuracion entrada caudal";
+  s.channels = FlowUsed;
+  s.thresholds = {{SlotValue::Minimo, "Minimo", "Label101", "Minimo:", "MINIMO"},
+                  {SlotValue::Maximo, "Maximo", "Label7", "Maximo:", "MAXIMO"},
+                  {SlotValue::Histeresis, "Histeresis", "Label100", "Histeresis:", "HISTERESIS"},
+                  {SlotValue::Persist, "Persist", "Label5", "Persisten:", "PERSISTENCIA"}};
+  s.notice = "* La persistencia se expresa en ciclos de la base de tiempo. T= Persistencia * Base de tiempos.";
+  s.noticeShown = true;
+  s.nameMax = 31;
+  return s;
+}
+
+// The decimal text of a value as the page shows it; a value the plain
+// decimal form cannot hold (beyond 7.9E+28, or so small it would read 0)
+// shows with seven digits in exponent form rather than as an empty or a
+// wrong box. `v` is the value in double precision, for a product beyond a
+// float.
+QString shownNumber(double v, float single) {
+  const QString s = SingleToStr(single);
+  if (!s.isEmpty() && (s != QLatin1String("0") || single == 0))
+    return s;
+  return QString::number(v, 'g', 7).toUpper();
+}
+
+bool scaled(SlotValue v) { return v != SlotValue::Persist; }
+
+} // namespace
+
+Caudal::Caudal() : ChannelPageOf(flowSpec()) {}
+
+void Caudal::clearTable() { ClearFlowMeters(app()); }
+
+void Caudal::buildChannel(QGridLayout *area) {
+  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", spec().nameMax, "Nombre de la señal");
+  Nombre->setMinimumWidth(Nombre->fontMetrics().averageCharWidth() * 26);
+  area->addWidget(FrameNombre, 0, 0);
+  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", spec().unitMax, "Unidad de medida de la señal");
+  Unidad->setMinimumWidth(Unidad->fontMetrics().averageCharWidth() * 12);
+  area->addWidget(FrameUnidad, 0, 1);
+
+  FrameInterface = named<QGroupBox>(this, "FrameInterface");
+  Interface = onOffOptions(FrameInterface, "No Habil.");
+  Interface->onSelect = [this](qint16 code) { interfaceChosen(code); };
+  area->addWidget(FrameInterface, 0, 2);
+
+  FrameTimeBase = named<QGroupBox>(this, "FrameTimeBase");
+  auto *tb = new QHBoxLayout(FrameTimeBase);
+  TimeBase = named<QLineEdit>(FrameTimeBase, "TimeBase");
+  guardTypedLength(TimeBase, 6);
+  TimeBase->setFixedWidth(TimeBase->fontMetrics().horizontalAdvance(QStringLiteral("-000000")) + 12);
+  Label8 = named<QLabel>(FrameTimeBase, "Label8");
+  tb->addWidget(TimeBase);
+  tb->addWidget(Label8);
+  tb->addStretch(1);
+  area->addWidget(FrameTimeBase, 1, 0);
+
+  FrameConversion = named<QGroupBox>(this, "FrameConversion");
+  auto *cv = new QHBoxLayout(FrameConversion);
+  Label1 = named<QLabel>(FrameConversion, "Label1");
+  Ratio = named<QLineEdit>(FrameConversion, "Ratio");
+  Ratio->setFixedWidth(Ratio->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000000")) + 12);
+  RatioUnit = named<QLabel>(FrameConversion, "RatioUnit");
+  RatioUnit->setMinimumWidth(RatioUnit->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWW")));
+  HelpBut = named<QPushButton>(FrameConversion, "HelpBut");
+  cv->addWidget(Label1);
+  cv->addWidget(Ratio);
+  cv->addWidget(RatioUnit);
+  cv->addStretch(1);
+  cv->addWidget(HelpBut);
+  area->addWidget(FrameConversion, 1, 1, 1, 2);
+
+  FrameTotal = named<QGroupBox>(this, "FrameTotal");
+  auto *tt = new QHBoxLayout(FrameTotal);
+  TotalText = named<QLabel>(FrameTotal, "TotalText");
+  TotalText->setText(QStringLiteral("0"));
+  TotalText->setMinimumWidth(TotalText->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 8);
+  TotalText->setFrameShape(QFrame::StyledPanel);
+  BotonModificar = named<QPushButton>(FrameTotal, "BotonModificar");
+  tt->addWidget(TotalText);
+  tt->addWidget(BotonModificar);
+  tt->addStretch(1);
+  area->addWidget(FrameTotal, 0, 3, 2, 1, Qt::AlignTop);
+  area->setColumnStretch(4, 1);
+
+  connect(Unidad, &QLineEdit::textChanged, RatioUnit, &QLabel::setText);
+  connect(BotonModificar, &QPushButton::clicked, this, [this] { BotonModificar_Click(); });
+  connect(HelpBut, &QPushButton::clicked, this, [this] { HelpBut_Click(); });
+  // The window starts with the input off: its frames locked.
+  SetInterface(IfOff);
+}
+
+void Caudal::channelText() {
+  setFrameCaption(FrameNombre, Nombre, "Nombre");
+  setFrameCaption(FrameUnidad, Unidad, "Unidad");
+  FrameInterface->setTitle(T("Interfaz"));
+  Interface->loadText();
+  FrameTimeBase->setTitle(T("Base de tiempo"));
+  Label8->setText(T("Seg."));
+  TimeBase->setAccessibleName(FrameTimeBase->title());
+  FrameConversion->setTitle(T("Equivalencia pulsos - unidad de ingenieria"));
+  Label1->setText(T("Un pulso equivale a:"));
+  bindLabel(Label1, Ratio);
+  HelpBut->setText(T("Ayuda"));
+  FrameTotal->setTitle(T("Totalizador"));
+  TotalText->setAccessibleName(FrameTotal->title());
+  BotonModificar->setText(T("Modificar"));
+}
+
+void Caudal::SetInterface(qint16 code) { Interface->select(code); }
+
+void Caudal::interfaceChosen(qint16 code) {
+  const bool on = code == IfEnabled;
+  for (QWidget *w : std::initializer_list<QWidget *>{FrameNombre, FrameUnidad, FrameTimeBase, FrameConversion, HelpBut})
+    w->setEnabled(on);
+}
+
+void Caudal::loadChannel(int i) {
+  const FlowMeter &r = rec(i);
+  Nombre->setText(r.Nombre);
+  Unidad->setText(r.Unidad);
+  SetInterface(r.Interfaz);
+  TimeBase->setText(StrNum(int(r.TimeBase)));
+  Ratio->setText(shownNumber(r.Ratio, r.Ratio));
+  TotalText->setText(StrNum(int(app().TotalCount[i])));
+}
+
+void Caudal::doLoadData() {
+  ChannelPage::doLoadData();
+  loadedRatio_ = Ratio->text();
+  loadedRatioValue_ = shown().Ratio;
+  for (SlotValue v : {SlotValue::Minimo, SlotValue::Maximo, SlotValue::Histeresis, SlotValue::Persist})
+    loadedValue_[size_t(v)] = thresholdBox(v)->text();
+}
+
+bool Caudal::ratioEdited() const { return Ratio->text() != loadedRatio_; }
+
+void Caudal::storeChannel(int i) {
+  FlowMeter &r = rec(i);
+  r.Nombre = Nombre->text();
+  r.Unidad = Unidad->text();
+  // An interface code no option shows stays as the record has it.
+  if (auto code = Interface->selected())
+    r.Interfaz = *code;
+  if (auto t = TextToInt16(TimeBase->text()))
+    r.TimeBase = *t;
+  if (ratioEdited())
+    if (auto q = TextToSingle(Ratio->text()))
+      r.Ratio = *q;
+}
+
+QString Caudal::thresholdText(SlotValue v, float value) const {
+  if (!scaled(v))
+    return shownNumber(value, value);
+  const float ratio = rec(Index).Ratio;
+  return shownNumber(double(value) * double(ratio), value * ratio);
+}
+
+std::optional<float> Caudal::thresholdFromText(SlotValue v, const QString &text) const {
+  const bool edited = text != loadedValue_[size_t(v)];
+  if (!scaled(v))
+    return edited ? TextToSingle(text) : std::nullopt;
+  // The ratio as just stored: with a new ratio the values shown stay and
+  // their pulses change. A box left alone is worked out again only when the
+  // ratio stored differs from the one it was shown with (a retyped ratio that
+  // did not convert, or reads as the same number, moves nothing), and not
+  // when it showed 0 only for want of a ratio: it never showed its pulses.
+  const float stored = rec(Index).Ratio;
+  if (!edited && (stored == loadedRatioValue_ || loadedRatioValue_ == 0))
+    return std::nullopt;
+  // No ratio, or pulses beyond a float, store nothing.
+  const double ratio = stored;
+  if (ratio == 0)
+    return std::nullopt;
+  return ToSingle(Val(text) / ratio);
+}
+
+void Caudal::tickChannel() {
+  RatioUnit->setText(Unidad->text());
+  CheckText(TimeBase, QStringLiteral("int"));
+  CheckText(Ratio, QStringLiteral("float"));
+}
+
+void Caudal::BotonModificar_Click() {
+  // The dialog reads the unit before it shows: a second click meanwhile
+  // would open a second one.
+  if (totalOpen_)
+    return;
+  totalOpen_ = true;
+  {
+    SetTotal dlg(this);
+    dlg.SetIndex(Index);
+    dialogs().exec(&dlg, QStringLiteral("SetTotal"));
+  }
+  totalOpen_ = false;
+  TotalText->setText(StrNum(int(app().TotalCount[Index])));
+}
+
+void Caudal::HelpBut_Click() { Ayuda::showCalculator(this); }
+
+void Caudal::saveChannel(const PageSection &s, int i) {
+  const FlowMeter &r = rec(i);
+  s.put("NOMBRE", r.Nombre);
+  s.put("UNIDAD", r.Unidad);
+  s.put("INTERFAZ", StrNum(int(r.Interfaz)));
+  s.put("TIMEBASE", StrNum(int(r.TimeBase)));
+  s.put("RATIO", StrNum(r.Ratio));
+}
+
+void Caudal::restoreChannel(SectionReader &r, int i) {
+  FlowMeter &m = rec(i);
+  r.text("NOMBRE", m.Nombre);
+  r.text("UNIDAD", m.Unidad);
+  r.int16("INTERFAZ", m.Interfaz);
+  r.int16("TIMEBASE", m.TimeBase);
+  // A file without the key gives 0, not the 1 of Clear: files rely on it.
+  r.single("RATIO", m.Ratio);
+}
