@@ -478,6 +478,8 @@ void SimUnit::handleBody(const QString &body) {
   const QString arg = body.mid(2);
   UnitState &u = state;
 
+  if (handleProduction(body))
+    return;
   if (code == "40") {
     reply({"BF"}, shapeFor(body));
   } else if (code == "44") {

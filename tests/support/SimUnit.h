@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/core/CommPort.h"
+#include "support/SimUnitProduction.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -153,6 +154,8 @@ public:
 
   UnitState state;
   SimOptions options;
+  // The production-test dialogue (SimUnitProduction.h).
+  ProductionDialogue production;
 
   void addFault(const FaultRule &rule) { faults_.push_back(rule); }
   void addFault(Fault f, const QString &command = {}, int times = -1, int param = 0, const QString &text = {}) {
@@ -262,6 +265,8 @@ private:
   void feed(char c);
   void handleFrame(const QByteArray &text);
   void handleBody(const QString &body);
+  // The production-test commands; false when `body` is none of them.
+  bool handleProduction(const QString &body);
   void handleAt(const QString &line);
   void answerProbeId(const QString &body); // SimUnitOneWire.cpp
   bool take(Fault f, const QString &cmd, int *param = nullptr, QString *text = nullptr, int line = -1);
