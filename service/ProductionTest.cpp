@@ -1,0 +1,335 @@
+#include "service/ProductionTest.h"
+
+#include "link/Comms.h"
+#include "model/Dialogs.h"
+#include "model/Model.h"
+#include "model/Shared.h"
+#include "platform/widgets/DigitBox.h"
+#include "shell/General.h"
+#include "shell/PageForm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr qint32 ReplyTimeOut = 1000;
+constexpr int GsmReads = 11;
+const QLatin1String AcceptedReply("#BE1");
+
+// The page whose run goes on. A run waits with the window events pumped, so
+// its page can be destroyed under it (the program closed): every step that
+// waits asks this afterwards, and the run unwinds without touching the page.
+QPointer<ProductionTest> g_run;
+struct RunAborted {};
+void goOn() {
+  if (!g_run)
+    throw RunAborted{};
+}
+
+const RunClock g_pcClock;
+const RunClock *g_clock = &g_pcClock;
+
+// Today's serial counter: the stored one plus 1, 9999 followed by 0, stored
+// back at once. A stored text that is no number counts as 0.
+int takeCounter() {
+  QSettings s(QString::fromLatin1(ProductionTest::CounterApp), QString::fromLatin1(ProductionTest::CounterSection));
+  s.beginGroup(QString::fromLatin1(ProductionTest::CounterSection));
+  const QString key = QString::fromLatin1(ProductionTest::CounterKey);
+  const qint64 stored = ToInt32(Val(s.value(key).toString())).value_or(0);
+  const int counter = int(((stored + 1) % 10000 + 10000) % 10000);
+  s.setValue(key, QString::number(counter));
+  s.endGroup();
+  s.sync();
+  return counter;
+}
+
+// A serial as a number where it is one (the unit may pad it with blanks);
+// from 2022 on it no longer fits 32 bits.
+bool sameSerial(const QString &a, const QString &b) {
+  bool okA = false, okB = false;
+  const qint64 na = a.trimmed().toLongLong(&okA);
+  const qint64 nb = b.trimmed().toLongLong(&okB);
+  return okA && okB ? na == nb : a.trimmed() == b.trimmed();
+}
+
+} // namespace
+
+ProductionTest::ProductionTest(const QString &name, QWidget *parent) : ToolWindow(name, parent) {
+  // The timer runs from the window's creation, shown or not; it touches the
+  // controls only once they are built.
+  Timer1 = startPageTimer(this, "Timer1", 1000, [this] { Timer1_Timer(); });
+}
+
+ProductionTest::~ProductionTest() = default;
+
+bool ProductionTest::runInProgress() { return !g_run.isNull(); }
+
+void ProductionTest::setClock(const RunClock *clock) { g_clock = clock ? clock : &g_pcClock; }
+
+const RunClock &ProductionTest::clock() const { return *g_clock; }
+
+// ---- Window ---------------------------------------------------------------
+
+void ProductionTest::buildUi() {
+  auto *root = new QVBoxLayout(this);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+  Titulo = pageTitle(this, 1.6);
+  Titulo->setText(QStringLiteral("TEST"));
+  root->addWidget(Titulo);
+
+  Frame3 = named<QGroupBox>(this, "Frame3");
+  Frame3->setTitle(QStringLiteral("Test"));
+  auto *grid = new QGridLayout(Frame3);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(8);
+  root->addWidget(Frame3);
+
+  Command1 = named<QPushButton>(Frame3, "Command1");
+  Command1->setText(QStringLiteral("Iniciar Test"));
+  Command2 = named<QPushButton>(Frame3, "Command2");
+  Command2->setText(QStringLiteral("Iniciar/ Parar Comunicacion"));
+  connect(Command1, &QPushButton::clicked, this, &ProductionTest::Command1_Click);
+  connect(Command2, &QPushButton::clicked, this, &ProductionTest::Command2_Click);
+  grid->addWidget(Command1, 1, 0);
+  grid->addWidget(Command2, 1, 1);
+
+  // The status line holds the longest prompt of the sequences on two lines.
+  LabelTest = named<QLabel>(Frame3, "LabelTest");
+  LabelTest->setText(QStringLiteral("Preparado"));
+  LabelTest->setWordWrap(true);
+  QFont bold = LabelTest->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.2);
+  LabelTest->setFont(bold);
+  LabelTest->setFixedWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Comprobacion de consumo en modo idle, ")) + 8);
+  LabelTest->setMinimumHeight(QFontMetrics(bold).lineSpacing() * 2 + 4);
+  LabelTest->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  LabelTest->setAccessibleName(QStringLiteral("Estado"));
+  grid->addWidget(LabelTest, 2, 0, 1, 2);
+
+  auto field = [&](QLabel *&label, const char *labelName, const QString &caption, QWidget *w, int row) {
+    label = named<QLabel>(Frame3, labelName);
+    label->setText(caption);
+    label->setBuddy(w);
+    w->setAccessibleName(caption);
+    grid->addWidget(label, row, 0, Qt::AlignRight);
+    grid->addWidget(w, row, 1, Qt::AlignLeft);
+  };
+  DigitVin = named<DigitBox>(Frame3, "DigitVin");
+  DigitVin->setDigitPlaceHolders(5);
+  DigitVin->setDigitFormat(DigitBox::dgDecimal);
+  field(Label4, "Label4", QStringLiteral("VIn:"), DigitVin, 3);
+  DigitSerial = named<DigitBox>(Frame3, "DigitSerial");
+  DigitSerial->setDigitPlaceHolders(10);
+  DigitSerial->setDigitFormat(DigitBox::dgGeneral);
+  field(Label3, "Label3", QStringLiteral("Serial:"), DigitSerial, 4);
+  ProgressBar1 = named<QProgressBar>(Frame3, "ProgressBar1");
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setFixedWidth(DigitSerial->sizeHint().width());
+  field(Label5, "Label5", QStringLiteral("Gsm:"), ProgressBar1, 5);
+
+  buildExtras(grid);
+  // Every text of these pages is Spanish in every language.
+  for (QWidget *c : findChildren<QWidget *>())
+    keepCaption(c);
+  setButtons();
+}
+
+// ---- Buttons and timer ------------------------------------------------------
+
+void ProductionTest::setButtons() {
+  // No second run nests in a running one, and the connection stays as the
+  // run found it until the run itself lets it go.
+  const bool running = runInProgress();
+  Command1->setEnabled(app().CommStarted && !running);
+  Command2->setEnabled(!running);
+}
+
+void ProductionTest::Timer1_Timer() {
+  if (!uiBuilt())
+    return;
+  setButtons();
+  const AppState &a = app();
+  if (!a.CommStarted)
+    return;
+  DigitVin->setDigitDisplay(StrNum(a.VBat));
+  if (tickShowsSerial())
+    DigitSerial->setDigitDisplay(a.SerialNum);
+}
+
+void ProductionTest::Command2_Click() {
+  if (!runInProgress())
+    releaseConnection();
+}
+
+void ProductionTest::Command1_Click() {
+  if (runInProgress() || !app().CommStarted)
+    return;
+  ensureUi();
+  g_run = this;
+  setButtons();
+  // Nothing of an earlier run is judged again.
+  reading_ = TestReading();
+  failed_ = false;
+  newSerial_.clear();
+  try {
+    runSequence();
+  } catch (const RunAborted &) {
+    return; // the page is gone
+  }
+  g_run = nullptr;
+  setButtons();
+}
+
+// ---- Steps of a run ---------------------------------------------------------
+
+void ProductionTest::status(const QString &text) { LabelTest->setText(text); }
+
+void ProductionTest::wait(qint32 ms) {
+  comms().Delay(clock().length(ms));
+  goOn();
+}
+
+bool ProductionTest::send(const QString &command) {
+  Comms &link = comms();
+  // A closed port leaves the last reply in place: it is no answer to this.
+  link.RxBuf.clear();
+  link.TxSer(command, ReplyTimeOut);
+  goOn();
+  return link.RxBuf.startsWith(AcceptedReply);
+}
+
+bool ProductionTest::gate(const QString &command) {
+  if (send(command))
+    return true;
+  fail(QStringLiteral("Error, el equipo no acepta el comando ") + command);
+  return false;
+}
+
+bool ProductionTest::read() {
+  Comms &link = comms();
+  link.RxBuf.clear();
+  link.TxSer(QStringLiteral("#F4"), ReplyTimeOut);
+  goOn();
+  if (!link.RxBuf.startsWith(QLatin1String("#0B"))) {
+    fail(QStringLiteral("Error, el equipo no responde a la lectura de valores"));
+    return false;
+  }
+  // Every field must fit its value: a reading with one that does not is no
+  // reading, rather than one judged partly on older values.
+  TestReading r;
+  bool fits = true;
+  auto word = [&](int field, qint16 &out) {
+    const std::optional<qint16> v = TextToInt16(link.GetField(qint16(field)));
+    fits = fits && v.has_value();
+    out = v.value_or(0);
+  };
+  auto single = [&](int field, float &out, double factor) {
+    const std::optional<float> v = ToSingle(Val(link.GetField(qint16(field))) * factor);
+    fits = fits && v.has_value();
+    out = v.value_or(0.0f);
+  };
+  const double factor = scalesAnalog() ? 0.0024475 : 1.0;
+  word(2, r.Inputs);
+  word(3, r.Word3);
+  for (int i = 0; i < 4; ++i)
+    single(4 + i, r.A[size_t(i)], factor);
+  word(8, r.Word8);
+  single(9, r.ChargeVoltage, 1.0);
+  word(10, r.GsmStatus);
+  word(11, r.Word11);
+  if (!fits) {
+    fail(QStringLiteral("Error, lectura de valores no valida: ") + link.RxBuf);
+    return false;
+  }
+  reading_ = r;
+  return true;
+}
+
+void ProductionTest::fail(const QString &message) {
+  failed_ = true;
+  MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(Title));
+  goOn();
+}
+
+void ProductionTest::tell(const QString &message) {
+  MsgBox(message, MsgButtons::Ok, MsgIcon::Information, QString::fromLatin1(Title));
+  goOn();
+}
+
+QString ProductionTest::withReading(const QString &text, int reading) { return text + StrNum(reading); }
+
+QString ProductionTest::withReading(const QString &text, float reading) { return text + StrNum(reading); }
+
+void ProductionTest::checkInputs(int output, int expected) {
+  if (reading_.Inputs != expected)
+    fail(withReading(QStringLiteral("Error en S%1, se esperaba %2, lectura=").arg(output).arg(expected),
+                     int(reading_.Inputs)));
+}
+
+void ProductionTest::allocateSerial() {
+  const int counter = takeCounter();
+  const QString text = clock().today().toString(QStringLiteral("yyMMdd")) + QString::number(counter).rightJustified(4, u'0');
+  // As a number and back: a year before 2010 loses its leading zero.
+  newSerial_ = QString::number(text.toLongLong());
+}
+
+void ProductionTest::gsmCheck() {
+  status(QStringLiteral("Comprobando GSM..."));
+  bool fresh = false;
+  for (int i = 0; i < GsmReads; ++i) {
+    wait(3000);
+    fresh = read();
+    if (!fresh || reading_.GsmStatus != 0)
+      break;
+  }
+  if (fresh) {
+    static const char *const messages[] = {
+        "Error, Gsm inicializando", nullptr,
+        "Error, PIN bloqueado",     "Error, PUK bloqueado",
+        "Error, Gsm no registrado", "Error, Gsm no presente",
+        "Error, Gsm SIM no presente", "Error, Gsm SIM invalida",
+        "Error, Gsm PIN no valido",
+    };
+    const int state = reading_.GsmStatus;
+    // States the table does not know pass.
+    if (state >= 0 && state < int(std::size(messages)) && messages[state])
+      fail(QString::fromLatin1(messages[state]));
+  }
+  ProgressBar1->setValue(std::clamp(int(app().RSSI), 0, 100));
+}
+
+void ProductionTest::writeSerial() {
+  AppState &a = app();
+  // A run whose first command was refused has allocated no serial: nothing
+  // is written then.
+  const bool write = unitHasNoSerial() && !newSerial_.isEmpty();
+  if (write)
+    send(QStringLiteral("#F6") + newSerial_);
+  comms().ReadInfo();
+  goOn();
+  DigitSerial->setDigitDisplay(a.SerialNum);
+  if (a.SerialNum.trimmed().isEmpty())
+    fail(QStringLiteral("Error, el equipo no informa su numero de serie"));
+  else if (write && !sameSerial(a.SerialNum, newSerial_))
+    fail(QStringLiteral("Error, el numero de serie leido (%1) no es el escrito (%2)").arg(a.SerialNum, newSerial_));
+}
+
+void ProductionTest::releaseConnection() {
+  if (auto *g = dynamic_cast<General *>(PageRegistry::instance().window(QStringLiteral("General"))))
+    g->IniCom_Click();
+}
+
+void ProductionTest::verdict() {
+  status(failed_ ? QStringLiteral("Control de calidad NO SUPERADO") : QStringLiteral("Control de calidad superado con exito"));
+}
