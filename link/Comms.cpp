@@ -23,12 +23,25 @@ constexpr int FrameGapMs = 20;
 int writeBudget(qsizetype bytes) { return 2000 + int(bytes) * 2; }
 } // namespace
 
+class Comms::Pumping {
+public:
+  explicit Pumping(Comms &c) : c_(c), was_(std::exchange(c.ownerCall_, false)) {}
+  ~Pumping() { c_.ownerCall_ = was_; }
+  Pumping(const Pumping &) = delete;
+  Pumping &operator=(const Pumping &) = delete;
+
+private:
+  Comms &c_;
+  bool was_;
+};
+
 // One wait of the link: a local event loop woken by incoming data, the loss of
 // the link or its own deadline. Every wait owns its deadline, so a wait started
 // from an event handled inside another one leaves the outer deadline alone.
 class Comms::LinkWait {
 public:
-  LinkWait(CommPort &port, qint32 ms, bool wakeOnData) {
+  LinkWait(Comms &link, qint32 ms, bool wakeOnData) : link_(link) {
+    CommPort &port = *link.port_;
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &loop_, [this] {
@@ -50,11 +63,14 @@ public:
   bool expired() const { return expired_; }
   // Returns when something happened (data, link lost) or the deadline passed.
   void wait() {
-    if (!expired_)
-      loop_.exec();
+    if (expired_)
+      return;
+    Pumping p(link_);
+    loop_.exec();
   }
 
 private:
+  Comms &link_;
   QEventLoop loop_;
   QTimer timer_;
   bool expired_ = false;
@@ -173,11 +189,18 @@ void Comms::TxSer(const QString &text, qint32 timeOut) { exchange(text, timeOut,
 void Comms::exchange(const QString &text, qint32 timeOut, bool pendingOnly) {
   if (!port_->PortOpen())
     return;
+  if (shutOut()) {
+    if (timeOut >= 1)
+      RxBuf.clear();
+    return;
+  }
   QByteArray frame = BuildFrame(text);
   frame += '\r';
   auto send = [&] {
-    if (port_->OutputBytes(frame))
-      port_->waitAllWritten(writeBudget(frame.size()));
+    if (!port_->OutputBytes(frame))
+      return;
+    Pumping p(*this);
+    port_->waitAllWritten(writeBudget(frame.size()));
   };
   if (timeOut < 1) {
     send();
@@ -206,12 +229,16 @@ void Comms::exchange(const QString &text, qint32 timeOut, bool pendingOnly) {
 bool Comms::RxSer(qint32 timeOut) {
   if (!port_->PortOpen())
     return false;
+  if (shutOut()) {
+    RxBuf.clear();
+    return false;
+  }
   return readFrame(timeOut);
 }
 
 bool Comms::readFrame(qint32 timeOut) {
   FrameReceiver rx;
-  LinkWait w(*port_, timeOut, true);
+  LinkWait w(*this, timeOut, true);
   bool inGrace = false;
   for (;;) {
     bool got = false;
@@ -248,7 +275,7 @@ bool Comms::readFrame(qint32 timeOut) {
 }
 
 void Comms::TxGsm(const QString &text, qint32 timeOut) {
-  if (!port_->PortOpen())
+  if (!port_->PortOpen() || shutOut())
     return;
   while (RxGsm(100)) {
   }
@@ -268,7 +295,11 @@ void Comms::TxGsm(const QString &text, qint32 timeOut) {
 bool Comms::RxGsm(qint32 timeOut) {
   if (!port_->PortOpen())
     return false;
-  LinkWait w(*port_, timeOut, true);
+  if (shutOut()) {
+    RxBuf.clear();
+    return false;
+  }
+  LinkWait w(*this, timeOut, true);
   QByteArray line;
   bool started = false;
   for (;;) {
@@ -300,7 +331,9 @@ bool Comms::RxGsm(qint32 timeOut) {
 }
 
 QString Comms::GetChar(qint32 timeOut) {
-  LinkWait w(*port_, timeOut, true);
+  if (shutOut())
+    return QString();
+  LinkWait w(*this, timeOut, true);
   for (;;) {
     if (port_->InBufferCount() > 0) {
       const QByteArray b = port_->InputBytes(1);
@@ -314,7 +347,7 @@ QString Comms::GetChar(qint32 timeOut) {
 }
 
 void Comms::Delay(qint32 timeOut) {
-  LinkWait w(*port_, timeOut, false);
+  LinkWait w(*this, timeOut, false);
   while (!w.expired())
     w.wait();
 }

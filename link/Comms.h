@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <utility>
 
 // Progress of a transfer (stands in for the progress bar the operations drive):
 // called with the maximum once, then with each new value.
@@ -110,23 +111,8 @@ public:
   // 16-bit values.
   static bool VoiceCRCMatches(const QString &reply, qint32 crc);
 
-signals:
-  // Device information was read (the general page shows it).
-  void infoChanged();
-  // The carrier was lost ("Se corto la comunicacion" has been shown).
-  void carrierLost();
-
-protected:
-  qint32 DefTimeOut = 0;
-  qint16 LineCnt = 0;
-  qint16 RxLineCnt = 0;
-  // Sends TxBuf as the next numbered configuration line ("#45" & LineCnt in
-  // three digits & TxBuf), once, then waits 10 ms (FeatFastAck) or 200 ms for
-  // a reply. False (rejected) only when the reply holds "#BA0", or when the
-  // port is closed.
-  bool SendConfLine(const Progress &progress);
-
-  // Holds CommsBusy for one command operation and clears it on every way out.
+  // Holds CommsBusy for one command operation (or a tool that
+  // drives the unit itself) and clears it on every way out.
   // False when the link was already busy (the operation returns at once).
   class Busy {
   public:
@@ -143,6 +129,56 @@ protected:
     Comms &c_;
     bool owned_;
   };
+
+  // The firmware update's hold on the link, for the whole update: while it
+  // lives, the plain exchange (TxSer, RxSer, TxGsm, RxGsm, GetChar) of
+  // everybody else sends and reads nothing, so no other window or timer can
+  // put a frame into the update's stream or take the unit's replies and
+  // progress text out of it. The holder's own exchange goes through the
+  // hold's members (also while it waits: what runs inside its waits is
+  // somebody else). Released on every way out.
+  class Exclusive {
+  public:
+    explicit Exclusive(Comms &c) : c_(c) { ++c_.exclusive_; }
+    ~Exclusive() { --c_.exclusive_; }
+    Exclusive(const Exclusive &) = delete;
+    Exclusive &operator=(const Exclusive &) = delete;
+    void TxSer(const QString &text, qint32 timeOut) {
+      Owner o(c_);
+      c_.TxSer(text, timeOut);
+    }
+    bool RxSer(qint32 timeOut) {
+      Owner o(c_);
+      return c_.RxSer(timeOut);
+    }
+
+  private:
+    struct Owner {
+      explicit Owner(Comms &c) : c(c), was(std::exchange(c.ownerCall_, true)) {}
+      ~Owner() { c.ownerCall_ = was; }
+      Comms &c;
+      bool was;
+    };
+    Comms &c_;
+  };
+  // An exclusive hold is in force.
+  bool heldExclusively() const { return exclusive_ > 0; }
+
+signals:
+  // Device information was read (the general page shows it).
+  void infoChanged();
+  // The carrier was lost ("Se corto la comunicacion" has been shown).
+  void carrierLost();
+
+protected:
+  qint32 DefTimeOut = 0;
+  qint16 LineCnt = 0;
+  qint16 RxLineCnt = 0;
+  // Sends TxBuf as the next numbered configuration line ("#45" & LineCnt in
+  // three digits & TxBuf), once, then waits 10 ms (FeatFastAck) or 200 ms for
+  // a reply. False (rejected) only when the reply holds "#BA0", or when the
+  // port is closed.
+  bool SendConfLine(const Progress &progress);
 
   bool portOpen() const;
   // TxSer / RxSer for command operations: on a closed port (or one lost
@@ -168,6 +204,12 @@ protected:
 private:
   CommPort *port_ = nullptr;
   qint32 replyTimeOutOverride_ = 0;
+  int exclusive_ = 0;
+  bool ownerCall_ = false; // the exclusive holder's own exchange is running
+  // The plain exchange is refused: another caller than the exclusive holder.
+  bool shutOut() const { return exclusive_ > 0 && !ownerCall_; }
+  // Events handled while a wait pumps them are not the holder's calls.
+  class Pumping;
   class LinkWait;
   void onComm();
   bool readFrame(qint32 timeOut);

@@ -33,3 +33,12 @@ MsgResult MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QS
   r.buttons = buttons;
   return dialogs().message(r);
 }
+
+QString fileFilter(const QString &classicFilter) {
+  // Description and pattern alternate; the description already names the pattern.
+  const QStringList parts = classicFilter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i];
+  return out.join(QStringLiteral(";;"));
+}

@@ -73,6 +73,10 @@ DialogSeam &dialogs();
 // every dialog with cancel and logs it.
 void setDialogs(DialogSeam *seam);
 
+// A file-dialog filter as the classic dialog takes it ("Text (*.txt)|*.txt|
+// All (*.*)|*.*") in the form FileRequest takes ("Text (*.txt);;All (*.*)").
+QString fileFilter(const QString &classicFilter);
+
 // A message box titled with the product name.
 MsgResult MsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                  const QString &title = QString());

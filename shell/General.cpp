@@ -65,16 +65,6 @@ QLabel *label(QWidget *parent, const char *name, QWidget *buddy = nullptr) {
     l->setBuddy(buddy);
   return l;
 }
-
-// The file-dialog filter is one translation key in the "description|pattern"
-// form; the dialog takes Qt's "description (pattern);;..." form.
-QString qtFilter(const QString &vbFilter) {
-  const QStringList parts = vbFilter.split(QLatin1Char('|'));
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    out << parts[i];
-  return out.join(QStringLiteral(";;"));
-}
 } // namespace
 
 void General::setFileHooks(std::function<void()> saveConf, std::function<bool()> restoreConf) {
@@ -618,7 +608,7 @@ void General::Toolbar_ButtonClick(const QString &key) {
 void General::OpenConfFile() {
   FileRequest r;
   r.save = false;
-  r.filter = qtFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
+  r.filter = fileFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
   r.overwritePrompt = false;
   const QString path = dialogs().file(r);
   app().ConfFile = path;
@@ -637,7 +627,7 @@ void General::OpenConfFile() {
 void General::SaveConfFileAs() {
   FileRequest r;
   r.save = true;
-  r.filter = qtFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
+  r.filter = fileFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
   r.overwritePrompt = true;
   const QString path = dialogs().file(r);
   app().ConfFile = path;

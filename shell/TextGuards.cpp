@@ -13,6 +13,9 @@ void guardBracedText(QLineEdit *edit, bool commaAllowed, int maxTyped) {
   LineGuard::install(edit, maxTyped, true, commaAllowed ? QStringLiteral("}") : QStringLiteral(",}"));
 }
 
+// The same rule as the modem line: control characters only.
+void guardFrameText(QLineEdit *edit) { guardModemText(edit); }
+
 void guardTypedLength(QLineEdit *edit, int maxTyped) { LineGuard::install(edit, maxTyped, false); }
 
 void bindLabel(QLabel *label, QWidget *field) {

@@ -21,6 +21,10 @@ void guardModemText(QLineEdit *edit, int maxTyped = 0);
 // (the command, where it separates the unit's own items).
 void guardBracedText(QLineEdit *edit, bool commaAllowed, int maxTyped = 0);
 
+// A whole frame for the unit typed by hand (the console): control characters
+// are refused, "," is not (frames carry fields).
+void guardFrameText(QLineEdit *edit);
+
 // Only the typing limit, for fields whose text never goes into a unit line.
 void guardTypedLength(QLineEdit *edit, int maxTyped);
 

@@ -10,7 +10,9 @@
 #include <QHash>
 
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -462,6 +464,27 @@ bool CommPort::OutputBytes(const QByteArray &bytes) {
 
 int CommPort::OutBufferCount() const {
   return PortOpen() ? int(port_->bytesToWrite()) + int(held_.size()) : 0;
+}
+
+int CommPort::unsentCount() const {
+  if (!PortOpen())
+    return 0;
+  int driver = 0;
+  // TIOCOUTQ: what the serial driver still has to transmit. A device that
+  // cannot tell (a pseudo-terminal) counts as having sent it.
+  if (::ioctl(int(port_->handle()), TIOCOUTQ, &driver) != 0 || driver < 0)
+    driver = 0;
+  return OutBufferCount() + driver;
+}
+
+qint64 CommPort::charTimeNs() const {
+  PortSettings s;
+  if (!parseSettings(Settings, s))
+    s = PortSettings();
+  // Stop bits in halves, so 1.5 counts exactly.
+  const int halfStops = s.stop == QSerialPort::OneAndHalfStop ? 3 : s.stop == QSerialPort::TwoStop ? 4 : 2;
+  const int halfBits = 2 * (1 + int(s.data) + (s.parity == QSerialPort::NoParity ? 0 : 1)) + halfStops;
+  return qint64(halfBits) * 500000000LL / s.baud;
 }
 
 void CommPort::releaseHeld() {

@@ -67,6 +67,13 @@ public:
   bool OutputBytes(const QByteArray &bytes);
   // Bytes queued on the PC side that have not yet been handed to the device.
   int OutBufferCount() const;
+  // Bytes that have not yet left the PC: those above plus, where the driver
+  // tells, those still in its transmit queue.
+  int unsentCount() const;
+  // How long one character takes on the line at Settings (start bit, data
+  // bits, parity, stop bits), in nanoseconds; 9600,N,8,1 when the settings
+  // do not read.
+  qint64 charTimeNs() const;
   // Waits (local event loop woken by written bytes, a write failure, the loss
   // of the link or the deadline) until every queued byte has left, at most
   // timeoutMs. False when bytes are still queued, the write failed or the

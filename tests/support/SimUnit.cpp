@@ -1,6 +1,7 @@
 #include "support/SimUnit.h"
 
 #include "support/Pty.h"
+#include "support/SimUnitBoot.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -421,6 +422,8 @@ void SimUnit::feed(char c) {
     }
     return;
   }
+  if (!inFrame_ && boot_ && boot_->feedRaw(c))
+    return;
   if (!inFrame_) {
     if (c == '#') {
       inFrame_ = true;
@@ -611,6 +614,8 @@ void SimUnit::handleBody(const QString &body) {
     if (take(Fault::BadClosingReply, body, nullptr, &text))
       answer = text.isEmpty() ? "B90" : text;
     reply({answer}, shapeFor(body));
+  } else if ((code == "F0" || code == "F1") && boot().command(body)) {
+    // Answered by the boot code.
   } else if (code == "11") {
     const bool right = arg == u.accessCode && !take(Fault::AccessRejected, body);
     reply({right ? "PassWord=1" : "PassWord=0"}, shapeFor(body));

@@ -27,6 +27,7 @@
 #include <vector>
 
 class Pty;
+class SimBoot;
 class QSocketNotifier;
 class QTimer;
 
@@ -197,6 +198,14 @@ public:
   // Bytes still to be sent (paced, delayed or trickled replies).
   int pendingOutput() const;
 
+  // Bytes the unit sends of its own accord (its console trace), paced like
+  // its replies.
+  void sendRaw(const QByteArray &bytes) { enqueue(bytes, 0, 0); }
+
+  // The boot code's dialogue of the firmware update ("#F0", "#F1", the raw
+  // image and loader): SimUnitBoot.h.
+  SimBoot &boot();
+
   // Frame helpers (also for tests that write frames by hand).
   static QByteArray frame(const QString &body, bool lowerCase = false, bool badSum = false);
   static quint8 checksum(const QByteArray &body);
@@ -208,6 +217,7 @@ signals:
   void masterClosed();
 
 private:
+  friend class SimBoot;
   struct Out {
     double due;
     QByteArray bytes;
@@ -238,6 +248,7 @@ private:
   double lastInDue_ = 0;
   std::unique_ptr<DueTimer> inTimer_;
   std::vector<FaultRule> faults_;
+  std::unique_ptr<SimBoot> boot_;
 
   // Receive state.
   bool inFrame_ = false;

@@ -1,0 +1,150 @@
+// The firmware update's dialogue with the simulated unit's boot code, paced
+// at 115200 baud on both sides (the unit takes and sends one character per
+// character time): exact bytes and order, every fault of the handshake and
+// the stream, and the link held for the whole update.
+#include "CommsFixture.h"
+#include "link/FirmwareUpdate.h"
+#include "support/HexImage.h"
+#include "support/SimUnitBoot.h"
+
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using Failure = FirmwareUpdate::Failure;
+
+class FirmwareTest : public CommsTest {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CommsTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(prepare());
+  }
+  void prepare() {
+    sim->options.paced = true;
+    sim->options.baud = 115200;
+    CommPort &p = link->LocalCom();
+    p.setCommPort(Port);
+    p.Settings = "115200,N,8,1";
+    ASSERT_TRUE(p.setPortOpen(true)) << p.errorText().toStdString();
+  }
+  FirmwareUpdate::Result run(const QByteArray &img, const QByteArray &ldr) {
+    FirmwareUpdate u(*link);
+    u.waits = {400, 1500, 400, 400};
+    u.onPhase = [this](FirmwareUpdate::Phase p) { phases.push_back(p); };
+    u.progress.setMax = [this](int m) { max = m; };
+    u.progress.setValue = [this](int v) { values.push_back(v); };
+    return u.run(img, ldr);
+  }
+
+  QByteArray image = makeIntelHex(20000, 3);
+  QByteArray loader = makeIntelHex(3000, 7);
+  std::vector<FirmwareUpdate::Phase> phases;
+  int max = -1;
+  std::vector<int> values;
+};
+
+TEST_F(FirmwareTest, TheUnitGetsEveryByteButTheLastOfEachFileInOrder) {
+  const FirmwareUpdate::Result r = run(image, loader);
+  ASSERT_TRUE(r.ok()) << int(r.failure) << " " << r.reply.toStdString();
+  EXPECT_EQ(sim->boot().image(), image.left(19999));
+  EXPECT_EQ(sim->boot().loader(), loader.left(2999));
+  EXPECT_EQ(sim->frames(), QStringList({"F0", "F1"}));
+  // Two blocks were judged, each after the unit had had them.
+  EXPECT_GE(sim->boot().dotsSent(), 16);
+  EXPECT_EQ(r.sent, 19999);
+  EXPECT_EQ(max, 20000);
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values.back(), 19999);
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  EXPECT_EQ(phases, (std::vector<FirmwareUpdate::Phase>{FirmwareUpdate::Phase::Erasing, FirmwareUpdate::Phase::Image,
+                                                        FirmwareUpdate::Phase::Loader}));
+  EXPECT_FALSE(link->CommsBusy);
+  EXPECT_FALSE(link->heldExclusively());
+}
+
+TEST_F(FirmwareTest, EachFaultStopsTheUpdateWhereItIs) {
+  struct Case {
+    const char *what;
+    std::function<void(SimUnit &)> fault;
+    Failure failure;
+    QString reply;
+    QStringList frames;       // what reached the unit as frames
+    qsizetype imageBytes;     // what reached it of the image (-1: not judged)
+  };
+  const Case cases[] = {
+      {"erasing with a blank", [](SimUnit &s) { s.boot().options.erasing = "DWLD_ERASING "; }, Failure::EraseNotStarted,
+       "#DWLD_ERASING ", {"F0"}, 0},
+      {"erasing in lower case", [](SimUnit &s) { s.boot().options.erasing = "dwld_erasing"; },
+       Failure::EraseNotStarted, "#dwld_erasing", {"F0"}, 0},
+      {"silent #F0: four tries", [](SimUnit &s) { s.addFault(SimUnit::Fault::NoReply, "F0"); },
+       Failure::EraseNotStarted, "", {"F0", "F0", "F0", "F0"}, 0},
+      {"another text after the erase", [](SimUnit &s) { s.boot().options.ready = "DWLD_READY."; },
+       Failure::EraseNotFinished, "#DWLD_READY.", {"F0"}, 0},
+      {"erase slower than the wait", [](SimUnit &s) { s.boot().options.eraseMs = 2500; }, Failure::EraseNotFinished,
+       "", {"F0"}, 0},
+      {"no ... from the unit", [](SimUnit &s) { s.boot().options.dotsEvery = 0; }, Failure::NoProgress, "", {"F0"},
+       FirmwareUpdate::BlockBytes},
+      {"loader refused", [](SimUnit &s) { s.boot().options.ramReady = "DWLD_RAM_BUSY"; }, Failure::LoaderRefused,
+       "#DWLD_RAM_BUSY", {"F0", "F1"}, 19999},
+      {"unit gone mid-image", [](SimUnit &s) { s.boot().options.closeAfterImageBytes = 5000; }, Failure::LinkLost, "",
+       {"F0"}, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    freshUnit();
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    c.fault(*sim);
+    const FirmwareUpdate::Result r = run(image, loader);
+    EXPECT_EQ(r.failure, c.failure);
+    if (c.failure != Failure::LinkLost) {
+      EXPECT_EQ(r.reply, c.reply);
+    }
+    EXPECT_EQ(sim->frames(), c.frames);
+    if (c.imageBytes >= 0) {
+      EXPECT_EQ(sim->boot().image().size(), c.imageBytes);
+      EXPECT_EQ(r.sent, c.imageBytes);
+    } else {
+      EXPECT_GE(sim->boot().image().size(), 5000);
+      EXPECT_LT(r.sent, 19999);
+    }
+    EXPECT_TRUE(sim->boot().loader().isEmpty());
+    EXPECT_FALSE(link->CommsBusy);
+    EXPECT_FALSE(link->heldExclusively());
+  }
+}
+
+TEST_F(FirmwareTest, NothingElseReachesTheUnitOrTheStreamWhileTheUpdateRuns) {
+  // A timer of another window keeps trying the link during the whole update.
+  int tries = 0, busyRefusals = 0;
+  QString stolen;
+  QTimer other;
+  other.setInterval(5);
+  QObject::connect(&other, &QTimer::timeout, [&] {
+    ++tries;
+    if (!link->ReadTotalCount())
+      ++busyRefusals;
+    link->TxSer("#40", 0);
+    stolen += link->GetChar(0);
+  });
+  other.start();
+  const FirmwareUpdate::Result r = run(image, loader);
+  other.stop();
+  ASSERT_TRUE(r.ok()) << int(r.failure);
+  ASSERT_GT(tries, 10);
+  EXPECT_EQ(busyRefusals, tries);
+  EXPECT_EQ(sim->frames(), QStringList({"F0", "F1"}));
+  EXPECT_EQ(sim->boot().image(), image.left(19999));
+  EXPECT_EQ(sim->boot().loader(), loader.left(2999));
+  EXPECT_TRUE(stolen.isEmpty()) << stolen.toStdString();
+}
+
+TEST_F(FirmwareTest, ABusyLinkIsLeftAlone) {
+  link->CommsBusy = true;
+  EXPECT_EQ(run(image, loader).failure, Failure::Busy);
+  EXPECT_TRUE(link->CommsBusy); // not the update's to clear
+  link->CommsBusy = false;
+  EXPECT_TRUE(sim->rawInput().isEmpty());
+}
+
+} // namespace

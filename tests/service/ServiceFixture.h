@@ -1,0 +1,46 @@
+// Common ground of the service tool tests: the page fixture (fresh model,
+// settings and port map of the test's own, scripted dialogs) and the
+// program's one device link opened on a simulated unit as a connection
+// would leave it, paced at `baud` on both sides.
+#pragma once
+
+#include "link/Comms.h"
+#include "model/Model.h"
+#include "support/PageTest.h"
+#include "support/SimUnit.h"
+
+#include <memory>
+
+class ServiceTest : public PageTest {
+protected:
+  static constexpr int Port = 7;
+
+  void TearDown() override {
+    disconnectUnit();
+    PageTest::TearDown();
+    sim.reset();
+  }
+
+  // A unit on a pty, the link opened on it, CommStarted set.
+  void connectUnit(int baud = 115200) {
+    sim = std::make_unique<SimUnit>();
+    ASSERT_TRUE(sim->ok());
+    sim->options.paced = true;
+    sim->options.baud = baud;
+    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+    CommPort &p = comms().LocalCom();
+    p.setCommPort(Port);
+    p.Settings = QStringLiteral("%1,N,8,1").arg(baud);
+    p.Handshaking = CommPort::HandshakeRtsCts;
+    ASSERT_TRUE(p.setPortOpen(true)) << p.errorText().toStdString();
+    app().CommStarted = true;
+  }
+  void disconnectUnit() {
+    comms().LocalCom().setPortOpen(false);
+    comms().LocalCom().Settings = QStringLiteral("9600,N,8,1");
+    comms().CommsBusy = false;
+    app().CommStarted = false;
+  }
+
+  std::unique_ptr<SimUnit> sim;
+};
