@@ -7,7 +7,14 @@
 #include "support/PortMap.h"
 #include "support/SimUnit.h"
 
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QObject>
+#include <QThread>
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace bench {
 
@@ -46,7 +53,68 @@ inline double cpuSeconds() {
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU time of the calling thread so far, in seconds.
+inline double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A simulated unit driven by a thread of its own, so that the CPU the
+// program's thread uses (threadCpuSeconds) is the program's alone. The unit
+// is reached only through run(), which runs a function on its thread and
+// waits for it.
+class SimThread {
+public:
+  SimThread() {
+    thread_.start();
+    context_.moveToThread(&thread_);
+    run([this](SimUnit &) {});
+  }
+  ~SimThread() {
+    QThread *home = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, home] {
+          delete sim_;
+          sim_ = nullptr;
+          context_.moveToThread(home);
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  template <class F> void run(F f) {
+    QMetaObject::invokeMethod(
+        &context_,
+        [&] {
+          if (!sim_)
+            sim_ = new SimUnit;
+          f(*sim_);
+        },
+        Qt::BlockingQueuedConnection);
+  }
+
+private:
+  QThread thread_;
+  QObject context_;
+  SimUnit *sim_ = nullptr;
+};
+
 // Time the frame around `body` takes on the wire at 9600 baud, in ms.
 inline double wireMs(const QString &body) { return double(SimUnit::frame(body).size()) * ByteMs; }
+
+// The main of a benchmark program: the offscreen platform, the test
+// environment (no real serial device, no real settings), then the benchmarks.
+inline int runBenchmarks(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (!installTestEnvironment())
+    return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 } // namespace bench

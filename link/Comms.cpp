@@ -333,13 +333,18 @@ bool Comms::RxGsm(qint32 timeOut) {
 QString Comms::GetChar(qint32 timeOut) {
   if (shutOut())
     return QString();
+  auto take = [this] {
+    if (port_->InBufferCount() <= 0)
+      return QString();
+    return AnsiToString(port_->InputBytes(1));
+  };
+  // A character already waiting, or none wanted after a wait, needs no wait.
+  if (QString c = take(); !c.isEmpty() || timeOut <= 0)
+    return c;
   LinkWait w(*this, timeOut, true);
   for (;;) {
-    if (port_->InBufferCount() > 0) {
-      const QByteArray b = port_->InputBytes(1);
-      if (!b.isEmpty())
-        return AnsiToString(b);
-    }
+    if (QString c = take(); !c.isEmpty())
+      return c;
     if (!port_->PortOpen() || w.expired())
       return QString();
     w.wait();

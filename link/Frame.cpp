@@ -2,8 +2,7 @@
 
 #include "platform/core/Ansi.h"
 
-namespace {
-int hexDigit(char c) {
+int HexDigitValue(char c) {
   if (c >= '0' && c <= '9')
     return c - '0';
   if (c >= 'A' && c <= 'F')
@@ -12,7 +11,6 @@ int hexDigit(char c) {
     return c - 'a' + 10;
   return -1;
 }
-} // namespace
 
 QByteArray FrameChecksum(QByteArrayView body) {
   unsigned sum = 0;
@@ -39,12 +37,12 @@ QByteArray BuildFrame(QStringView text) {
 bool CheckRxSum(QByteArrayView collected) {
   if (collected.size() < 5)
     return false;
-  const int hi = hexDigit(collected[1]);
-  const int lo = hexDigit(collected[2]);
+  const int hi = HexDigitValue(collected[1]);
+  const int lo = HexDigitValue(collected[2]);
   if (hi < 0 || lo < 0)
     return false;
   const QByteArray ck = FrameChecksum(collected.sliced(4));
-  return hexDigit(ck[0]) * 16 + hexDigit(ck[1]) == hi * 16 + lo;
+  return HexDigitValue(ck[0]) * 16 + HexDigitValue(ck[1]) == hi * 16 + lo;
 }
 
 FrameReceiver::Step FrameReceiver::feed(char byte) {

@@ -12,6 +12,8 @@
 // "#" followed by the body ("#40") to the frame as sent, without the CR
 // ("#64;40"). The checksum covers the characters from the second on.
 QByteArray BuildFrame(QStringView text);
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char c);
 // Two upper-case hexadecimal digits of the byte sum of `body` modulo 256.
 QByteArray FrameChecksum(QByteArrayView body);
 // The checksum test of a collected frame ("#", checksum, separator, body, no

@@ -1,16 +1,8 @@
 #include "link/IntelHex.h"
 
-namespace {
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  return -1;
-}
+#include "link/Frame.h"
 
+namespace {
 bool isBreak(char c) { return c == '\r' || c == '\n'; }
 
 // One record without its line break; sets `end` for an end record.
@@ -23,7 +15,7 @@ HexCheck::Fault checkRecord(QByteArrayView rec, bool &end) {
   unsigned sum = 0;
   int count = -1, type = -1;
   for (qsizetype i = 1; i + 1 < rec.size(); i += 2) {
-    const int hi = hexValue(rec[i]), lo = hexValue(rec[i + 1]);
+    const int hi = HexDigitValue(rec[i]), lo = HexDigitValue(rec[i + 1]);
     if (hi < 0 || lo < 0)
       return HexCheck::Fault::BadDigits;
     const int b = hi * 16 + lo;

@@ -32,6 +32,9 @@ namespace {
 // While a steady trace keeps the reader draining, what it took is shown this
 // often rather than at the end of the drain.
 constexpr qint64 ShowEveryMs = 50;
+// The drain ends at the first pause of this length. Looking after each pause
+// rather than waking for every character keeps a steady trace cheap.
+constexpr qint32 GapMs = 10;
 } // namespace
 
 Terminal::Terminal(QWidget *parent) : ToolWindow(QStringLiteral("Terminal"), parent) {
@@ -166,15 +169,21 @@ void Terminal::Timer1_Timer() {
     SetVerticalScrollPos(TextWin, TextWin->verticalScrollBar()->maximum());
     shown.restart();
   };
-  // Until no character has come for 10 ms; a console hidden meanwhile
-  // leaves the rest in the port for its return.
-  while (isActive()) {
-    const QString c = comms().GetChar(10);
+  // Whatever is waiting, then a look every 10 ms until a look finds nothing:
+  // the drain ends at the first 10 ms without a character. A console hidden
+  // meanwhile leaves the rest in the port for its return.
+  auto takeWaiting = [&] {
+    const qsizetype before = got.size();
+    for (QString c; isActive() && !(c = comms().GetChar(0)).isEmpty();)
+      got += c;
+    return got.size() > before;
+  };
+  takeWaiting();
+  for (bool gap = false; !gap && isActive();) {
+    comms().Delay(GapMs);
     if (!self)
       return;
-    if (c.isEmpty())
-      break;
-    got += c;
+    gap = !takeWaiting();
     if (shown.elapsed() >= ShowEveryMs)
       show();
   }

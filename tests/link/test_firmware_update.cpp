@@ -7,6 +7,7 @@
 #include "support/HexImage.h"
 #include "support/SimUnitBoot.h"
 
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -28,6 +29,12 @@ protected:
     p.Settings = "115200,N,8,1";
     ASSERT_TRUE(p.setPortOpen(true)) << p.errorText().toStdString();
   }
+  // The simulated unit takes what it was sent one character time after
+  // another from the moment it read it: on a loaded machine it may still be
+  // taking the last bytes when the update is over.
+  void settle() {
+    (void)QTest::qWaitFor([&] { return sim->pendingInput() == 0; }, 3000);
+  }
   FirmwareUpdate::Result run(const QByteArray &img, const QByteArray &ldr) {
     FirmwareUpdate u(*link);
     u.waits = {400, 1500, 400, 400};
@@ -47,6 +54,7 @@ protected:
 TEST_F(FirmwareTest, TheUnitGetsEveryByteButTheLastOfEachFileInOrder) {
   const FirmwareUpdate::Result r = run(image, loader);
   ASSERT_TRUE(r.ok()) << int(r.failure) << " " << r.reply.toStdString();
+  settle();
   EXPECT_EQ(sim->boot().image(), image.left(19999));
   EXPECT_EQ(sim->boot().loader(), loader.left(2999));
   EXPECT_EQ(sim->frames(), QStringList({"F0", "F1"}));
@@ -96,6 +104,7 @@ TEST_F(FirmwareTest, EachFaultStopsTheUpdateWhereItIs) {
     ASSERT_NO_FATAL_FAILURE(prepare());
     c.fault(*sim);
     const FirmwareUpdate::Result r = run(image, loader);
+    settle();
     EXPECT_EQ(r.failure, c.failure);
     if (c.failure != Failure::LinkLost) {
       EXPECT_EQ(r.reply, c.reply);
@@ -131,6 +140,7 @@ TEST_F(FirmwareTest, NothingElseReachesTheUnitOrTheStreamWhileTheUpdateRuns) {
   const FirmwareUpdate::Result r = run(image, loader);
   other.stop();
   ASSERT_TRUE(r.ok()) << int(r.failure);
+  settle();
   ASSERT_GT(tries, 10);
   EXPECT_EQ(busyRefusals, tries);
   EXPECT_EQ(sim->frames(), QStringList({"F0", "F1"}));

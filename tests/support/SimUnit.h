@@ -197,6 +197,8 @@ public:
 
   // Bytes still to be sent (paced, delayed or trickled replies).
   int pendingOutput() const;
+  // Bytes read from the line that the paced unit has not taken in yet.
+  int pendingInput() const { return int(in_.size()); }
 
   // Bytes the unit sends of its own accord (its console trace), paced like
   // its replies.
