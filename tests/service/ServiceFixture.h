@@ -1,13 +1,17 @@
 // Common ground of the service tool tests: the page fixture (fresh model,
-// settings and port map of the test's own, scripted dialogs) and the
-// program's one device link opened on a simulated unit as a connection
-// would leave it, paced at `baud` on both sides.
+// settings and port map of the test's own, scripted dialogs), the program's
+// one device link opened on a simulated unit as a connection would leave it,
+// paced at `baud` on both sides, and the main window for tests that go
+// through the program's own navigation.
 #pragma once
 
 #include "link/Comms.h"
 #include "model/Model.h"
 #include "support/PageTest.h"
+#include "shell/Main.h"
 #include "support/SimUnit.h"
+
+#include <QSettings>
 
 #include <memory>
 
@@ -16,6 +20,7 @@ protected:
   static constexpr int Port = 7;
 
   void TearDown() override {
+    main.reset();
     disconnectUnit();
     PageTest::TearDown();
     sim.reset();
@@ -42,5 +47,27 @@ protected:
     app().CommStarted = false;
   }
 
+  // The main window as a second start leaves it (the language is not asked),
+  // shown, with the tool of the tree node `node` shown in it.
+  template <class Tool> Tool *startMain(const QString &node, const QString &page) {
+    {
+      QSettings s(app().MakerName, app().ProductName);
+      s.beginGroup(app().ProductName);
+      s.setValue("Idioma", " 1");
+      s.setValue("ComPort", QStringLiteral(" %1").arg(Port));
+    }
+    main = std::make_unique<Main>();
+    main->show();
+    main->NodeClick(node);
+    auto *tool = dynamic_cast<Tool *>(PageRegistry::instance().existing(page));
+    EXPECT_NE(tool, nullptr) << page.toStdString();
+    if (tool) {
+      EXPECT_TRUE(tool->isVisible());
+      use(*tool);
+    }
+    return tool;
+  }
+
   std::unique_ptr<SimUnit> sim;
+  std::unique_ptr<Main> main;
 };

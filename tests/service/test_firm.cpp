@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -24,27 +23,11 @@ class FirmTest : public ServiceTest {
 protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ServiceTest::SetUp());
-    {
-      // A second start: the language is not asked.
-      QSettings s(app().MakerName, app().ProductName);
-      s.beginGroup(app().ProductName);
-      s.setValue("Idioma", " 1");
-      s.setValue("ComPort", " 7");
-    }
-    main = std::make_unique<Main>();
-    main->show();
-    main->NodeClick("Firmware");
-    firm = dynamic_cast<Firm *>(PageRegistry::instance().existing("Firm"));
+    firm = startMain<Firm>("Firmware", "Firm");
     ASSERT_NE(firm, nullptr);
-    ASSERT_TRUE(firm->isVisible());
-    use(*firm);
     firm->setWaits({400, 1500, 400, 400});
     writeTo("image.hex", image);
     writeTo("Burnlet.hex", loader);
-  }
-  void TearDown() override {
-    main.reset();
-    ServiceTest::TearDown();
   }
   QString writeTo(const QString &name, const QByteArray &bytes) {
     const QString path = dir.filePath(name);
@@ -68,7 +51,6 @@ protected:
 
   QByteArray image = makeIntelHex(20000, 5);
   QByteArray loader = makeIntelHex(3000, 9);
-  std::unique_ptr<Main> main;
   Firm *firm = nullptr;
 };
 

@@ -5,10 +5,12 @@
 #include "ServiceFixture.h"
 #include "service/Terminal.h"
 #include "support/RtfReader.h"
+#include "support/SimUnitConsole.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -189,6 +191,49 @@ TEST_F(TerminalTest, TheLogKeepsItsNewestText) {
   EXPECT_TRUE(log.endsWith(QStringLiteral("1099 trace line\n")));
   EXPECT_TRUE(log.startsWith(QStringLiteral("10"))) << log.left(20).toStdString(); // whole lines
   EXPECT_EQ(shown(), log);
+}
+
+// The console as the program runs it: shown from the tree, its own 100 ms
+// reader, the simulated unit's console answering.
+class TerminalInProgram : public ServiceTest {};
+
+TEST_F(TerminalInProgram, TalksToTheUnitsConsoleFromTheTree) {
+  Terminal *term = startMain<Terminal>("Terminal", "Terminal");
+  ASSERT_NE(term, nullptr);
+  ASSERT_NO_FATAL_FAILURE(connectUnit(9600));
+  sim->console().options.traceEveryMs = 100;
+  auto logHas = [&](auto done) {
+    const bool ok = QTest::qWaitFor(done, 4000);
+    if (!ok)
+      ADD_FAILURE() << term->logText().toStdString();
+    return ok;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w<QPushButton>("EnviarBut")->isEnabled(); }, 1000));
+  type("TextComando", "STATUS");
+  click("EnviarBut");
+  ASSERT_TRUE(logHas([&] { return term->logText().endsWith("OK\n"); }));
+  EXPECT_EQ(term->logText(), "> STATUS\nFW 402 SN OS0012345 VBAT 12.5 RSSI 18\nOK\n");
+
+  click("TraceEnable");
+  ASSERT_TRUE(logHas([&] { return term->logText().count("[T") >= 3; }));
+  click("TraceDisable");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->console().tracing(); }, 1000));
+  // The trace's last line, still on its way, reaches the log; nothing follows.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim->pendingOutput() == 0; }, 1000));
+  ASSERT_TRUE(logHas([&] { return comms().LocalCom().InBufferCount() == 0 && term->logText().endsWith("\n"); }));
+  EXPECT_TRUE(term->logText().contains(QRegularExpression(R"(\[T000003\] DI=0x0000 OUT=0x0000 FLAGS=0x00000000 \{GSM:18\} VBAT=12\.5\n)")));
+
+  // Away from the console (on a page that reads nothing), what the unit says
+  // waits in the port for its return.
+  const QString before = term->logText();
+  main->NodeClick("Firmware");
+  EXPECT_FALSE(term->isVisible());
+  sim->sendRaw("while away\r\n");
+  QTest::qWait(300);
+  EXPECT_EQ(term->logText(), before);
+  EXPECT_EQ(comms().LocalCom().InBufferCount(), 12);
+  main->NodeClick("Terminal");
+  EXPECT_TRUE(logHas([&] { return term->logText() == before + "while away\n"; }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "support/Pty.h"
 #include "support/SimUnitBoot.h"
+#include "support/SimUnitConsole.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -616,6 +617,8 @@ void SimUnit::handleBody(const QString &body) {
     reply({answer}, shapeFor(body));
   } else if ((code == "F0" || code == "F1") && boot().command(body)) {
     // Answered by the boot code.
+  } else if ((code == "01" || code == "04") && console().command(body)) {
+    // Console text, no frame.
   } else if (code == "11") {
     const bool right = arg == u.accessCode && !take(Fault::AccessRejected, body);
     reply({right ? "PassWord=1" : "PassWord=0"}, shapeFor(body));

@@ -28,6 +28,7 @@
 
 class Pty;
 class SimBoot;
+class SimConsole;
 class QSocketNotifier;
 class QTimer;
 
@@ -207,6 +208,8 @@ public:
   // The boot code's dialogue of the firmware update ("#F0", "#F1", the raw
   // image and loader): SimUnitBoot.h.
   SimBoot &boot();
+  // The unit's console ("#01" commands, "#041"/"#040" trace): SimUnitConsole.h.
+  SimConsole &console();
 
   // Frame helpers (also for tests that write frames by hand).
   static QByteArray frame(const QString &body, bool lowerCase = false, bool badSum = false);
@@ -251,6 +254,7 @@ private:
   std::unique_ptr<DueTimer> inTimer_;
   std::vector<FaultRule> faults_;
   std::unique_ptr<SimBoot> boot_;
+  std::unique_ptr<SimConsole> console_;
 
   // Receive state.
   bool inFrame_ = false;
