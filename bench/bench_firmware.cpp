@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -53,7 +54,16 @@ void BM_FirmwareImage64KiB(benchmark::State &state) {
     if (!r.ok())
       state.SkipWithError("the update failed");
   }
+  // The unit takes in what it was sent one character time after another from
+  // the moment it read it: let it finish before judging what it got.
   bool exact = false;
+  for (int i = 0; i < 300; ++i) {
+    int pending = 0;
+    unit.run([&](SimUnit &sim) { pending = sim.pendingInput(); });
+    if (pending == 0)
+      break;
+    QThread::msleep(10);
+  }
   unit.run([&](SimUnit &sim) {
     exact = sim.boot().image() == image.left(image.size() - 1) && sim.boot().loader() == loader.left(loader.size() - 1);
   });
