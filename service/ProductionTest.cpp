@@ -34,6 +34,24 @@ void goOn() {
     throw RunAborted{};
 }
 
+// Holds the link for one exchange of a run: the general page's tick (which
+// reads the device information every second while that page is shown) and
+// the other tools then leave the link alone, instead of sending their own
+// command between the run's command and its reply.
+class HoldLink {
+public:
+  HoldLink() : owned_(!comms().CommsBusy) { comms().CommsBusy = true; }
+  ~HoldLink() {
+    if (owned_)
+      comms().CommsBusy = false;
+  }
+  HoldLink(const HoldLink &) = delete;
+  HoldLink &operator=(const HoldLink &) = delete;
+
+private:
+  bool owned_;
+};
+
 const RunClock g_pcClock;
 const RunClock *g_clock = &g_pcClock;
 
@@ -148,10 +166,11 @@ void ProductionTest::buildUi() {
 // ---- Buttons and timer ------------------------------------------------------
 
 void ProductionTest::setButtons() {
-  // No second run nests in a running one, and the connection stays as the
-  // run found it until the run itself lets it go.
+  // No second run nests in a running one, nor a run in another window's
+  // operation on the link; the connection stays as the run found it until
+  // the run itself lets it go.
   const bool running = runInProgress();
-  Command1->setEnabled(app().CommStarted && !running);
+  Command1->setEnabled(app().CommStarted && !running && !comms().CommsBusy);
   Command2->setEnabled(!running);
 }
 
@@ -173,7 +192,7 @@ void ProductionTest::Command2_Click() {
 }
 
 void ProductionTest::Command1_Click() {
-  if (runInProgress() || !app().CommStarted)
+  if (runInProgress() || !app().CommStarted || comms().CommsBusy)
     return;
   ensureUi();
   g_run = this;
@@ -202,9 +221,12 @@ void ProductionTest::wait(qint32 ms) {
 
 bool ProductionTest::send(const QString &command) {
   Comms &link = comms();
-  // A closed port leaves the last reply in place: it is no answer to this.
-  link.RxBuf.clear();
-  link.TxSer(command, ReplyTimeOut);
+  {
+    const HoldLink hold;
+    // A closed port leaves the last reply in place: it is no answer to this.
+    link.RxBuf.clear();
+    link.TxSer(command, ReplyTimeOut);
+  }
   goOn();
   return link.RxBuf.startsWith(AcceptedReply);
 }
@@ -218,8 +240,11 @@ bool ProductionTest::gate(const QString &command) {
 
 bool ProductionTest::read() {
   Comms &link = comms();
-  link.RxBuf.clear();
-  link.TxSer(QStringLiteral("#F4"), ReplyTimeOut);
+  {
+    const HoldLink hold;
+    link.RxBuf.clear();
+    link.TxSer(QStringLiteral("#F4"), ReplyTimeOut);
+  }
   goOn();
   if (!link.RxBuf.startsWith(QLatin1String("#0B"))) {
     fail(QStringLiteral("Error, el equipo no responde a la lectura de valores"));

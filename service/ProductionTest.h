@@ -51,7 +51,8 @@ class ProductionTest : public ToolWindow {
 public:
   ~ProductionTest() override;
 
-  // "Iniciar Test": one run, while connected and no run goes on.
+  // "Iniciar Test": one run, while connected, no run goes on and no other
+  // window's operation holds the link.
   void Command1_Click();
   // "Iniciar/ Parar Comunicacion": the general page's connection request.
   void Command2_Click();

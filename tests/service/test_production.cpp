@@ -377,6 +377,39 @@ TEST_F(TestVelkRun, NoSecondRunWhileOneGoesOn) {
   EXPECT_TRUE(child<QPushButton>(*page, "Command2")->isEnabled());
 }
 
+TEST_F(TestVelkRun, NoOtherOperationCutsIntoARunsExchanges) {
+  check("Check1", true);
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  auto *start = child<QPushButton>(*page, "Command1");
+  // Another window's operation holds the link: no run starts inside it.
+  comms().CommsBusy = true;
+  page->Timer1_Timer();
+  EXPECT_FALSE(start->isEnabled());
+  page->Command1_Click();
+  EXPECT_TRUE(frames().isEmpty());
+  comms().CommsBusy = false;
+
+  // The general page, shown, ticks while the run waits for a reply: its
+  // information read must not go out between the command and the reply.
+  bool ticked = false;
+  QObject::connect(sim.get(), &SimUnit::frameReceived, sim.get(), [&](const QString &body) {
+    if (body != "F4" || ticked)
+      return;
+    ticked = true;
+    general->show();
+    ASSERT_TRUE(general->isActivePage());
+    general->TimerComms_Timer();
+  });
+  page->Timer1_Timer();
+  expectMessages({"Compruebe que la tension del polimetro es menor de 50mV"});
+  QTest::mouseClick(start, Qt::LeftButton);
+  checkMessages();
+  EXPECT_TRUE(ticked);
+  EXPECT_EQ(frames(), QStringList({"41DISPOF", "F4", "F61105300001", "44", "41ENPOF"})) << frames().join(" | ").toStdString();
+  EXPECT_EQ(status(page), Passed);
+  EXPECT_FALSE(comms().CommsBusy);
+}
+
 TEST_F(TestVelkRun, APageClosedMidRunEndsTheRun) {
   check("Check1", true);
   QObject::connect(sim.get(), &SimUnit::frameReceived, sim.get(), [&](const QString &body) {
