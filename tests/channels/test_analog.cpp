@@ -72,11 +72,28 @@ TEST_F(AnalogTest, ScaleAndGroupThroughTheBoxesAndTheFile) {
   pick("Grupo", 3);
   page->Timer1_Timer();
   EXPECT_EQ(w<QLineEdit>("FE")->palette().color(QPalette::Base), QColor(255, 0, 0));
+  click("Config1");
+  check("AlarmaHabil", true);
+  type("Maximo", "7.5");
   save();
   EXPECT_EQ(rec(2).FE, 20.0f);
+  // The input's own keys first, then four slots of 16 slot keys and three
+  // action lists of 8.
   const QStringList s = section("ANALOG 2");
-  for (const char *line : {"INTERFAZ= 3", "IE= 4", "FE= 20", "EqIE=-1.5", "EqFE= 1000", "GRUPO= 3"})
-    EXPECT_TRUE(s.contains(line)) << line;
+  EXPECT_EQ(s.mid(0, 8), QStringList({"NOMBRE=", "UNIDAD=", "INTERFAZ= 3", "IE= 4", "FE= 20", "EqIE=-1.5",
+                                      "EqFE= 1000", "GRUPO= 3"}));
+  EXPECT_EQ(s.size(), 8 + 4 * (16 + 3 * 8));
+  EXPECT_TRUE(s.contains("MAXIMO( 1)= 7.5"));
+  EXPECT_EQ(s.last(), "ACTNO( 3 7)= 0");
+
+  page->Clear();
+  ASSERT_TRUE(restore());
+  EXPECT_EQ(rec(2).Interfaz, 3);
+  EXPECT_EQ(rec(2).EqIE, -1.5f);
+  EXPECT_EQ(rec(2).EqFE, 1000.0f);
+  EXPECT_EQ(rec(2).Grupo, 3);
+  EXPECT_TRUE(rec(2).Habil[1]);
+  EXPECT_EQ(rec(2).Maximo[1], 7.5f);
 
   writeFile("[ANALOG 1]\r\nNOMBRE=Level\r\nINTERFAZ= 3\r\nEQIE= 9\r\nGRUPO= 7\r\nIE=abc\r\n");
   ASSERT_TRUE(restore());

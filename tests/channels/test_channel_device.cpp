@@ -1,9 +1,12 @@
-// The digital input and 1-Wire probe pages with a unit on the line: the
+// The digital input, 1-Wire probe, analog input and group pages with a unit
+// on the line: the
 // simulated unit on a pseudo-terminal, reached through the program's own
 // serial layer and driven from the general page's buttons. A download shows
 // on the pages; an edit on the pages goes out as the upload's lines.
+#include "channels/E_Analog.h"
 #include "channels/E_Digital.h"
 #include "channels/E_OneWire.h"
+#include "channels/Grupos.h"
 #include "link/Comms.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
@@ -108,6 +111,43 @@ TEST_F(ChannelDeviceTest, ADownloadShowsOnThePagesAndEditsGoOutAsTheirLines) {
   press("IniCom");
   ASSERT_TRUE(app().CommStarted);
   EXPECT_TRUE(upload().contains("DINAME2=Puerta"));
+}
+
+// This edition has no analog inputs: what the unit reports of them still
+// shows on the analog and group pages, and the upload sends none of it.
+TEST_F(ChannelDeviceTest, AnalogInputsAndGroupsComeWithTheDownloadAndStayOffTheUpload) {
+  sim->state.features = quint32(FeatAll);
+  sim->state.dumpLines = {"ANALOG,1,Nivel,m,3,2,4,0,20,10", "ANALOG.ALM,1,0,Alto,1,9,.5,0,86400,127,1,3,2",
+                          "GROUP,2,1,24,150"};
+  press("IniCom");
+  ASSERT_TRUE(app().CommStarted);
+  press("Leer");
+  EXPECT_EQ(on<QLabel>(general, "ComStat")->text(), "Configuracion descargada con exito");
+
+  auto *analog = page<E_Analog>("E_Analog");
+  auto *groups = page<Grupos>("Grupos");
+  ASSERT_TRUE(analog && groups);
+  show(analog, 1);
+  EXPECT_EQ(on<QLineEdit>(analog, "Nombre")->text(), "Nivel");
+  EXPECT_TRUE(on<QRadioButton>(analog, "Int_0_10")->isChecked());
+  EXPECT_EQ(on<QComboBox>(analog, "Grupo")->currentText(), "2");
+  EXPECT_EQ(on<QLineEdit>(analog, "EqFE")->text(), "10");
+  EXPECT_EQ(on<QLineEdit>(analog, "Maximo")->text(), "9");
+  EXPECT_TRUE(on<QRadioButton>(analog, "NotSMS")->isChecked());
+  leave(analog);
+  show(groups, 0);
+  EXPECT_EQ(on<QComboBox>(groups, "ComboSalida_2")->currentText(), "1");
+  EXPECT_EQ(on<QComboBox>(groups, "ComboTension_2")->currentText(), "24");
+  EXPECT_EQ(on<QLineEdit>(groups, "Period_2")->text(), " 150");
+  leave(groups);
+
+  const QStringList lines = upload();
+  ASSERT_FALSE(lines.isEmpty());
+  for (const QString &l : lines)
+    EXPECT_FALSE(l.startsWith("AICONF") || l.startsWith("DISAI") || l.contains("ALMA") || l.startsWith("AGRP"))
+        << l.toStdString();
+  EXPECT_EQ(app().AnalogInputs[1].Grupo, 2);
+  EXPECT_EQ(app().GroupCfg[2].Period, 150.0f);
 }
 
 } // namespace

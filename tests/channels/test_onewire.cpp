@@ -1,7 +1,7 @@
 // The 1-Wire probe page: probe type, address mode and boxes, its file keys,
 // and "Leer ID" against the simulated unit on a pseudo-terminal: a unit that
-// answers, one that is silent, no connection, a busy link, a short reply and
-// a reply that comes after another probe was shown.
+// answers, one that is silent, no connection, a closed port, a busy link, a
+// short reply and a reply that comes after another probe was shown.
 #include "channels/E_OneWire.h"
 #include "link/Comms.h"
 #include "platform/widgets/IPBox.h"
@@ -172,6 +172,14 @@ TEST_F(OneWireTest, ReadIdFillsTheBoxesFromTheUnitsReply) {
   readId();
   EXPECT_EQ(id("ID0"), "040.008.002.006");
   EXPECT_EQ(id("ID1"), "005.005.006.007");
+
+  // The port closed under the connection: the reply read before is not
+  // taken for a new one.
+  comms().LocalCom().setPortOpen(false);
+  w<IPBox>("ID0")->setLongAddress("1.1.1.1");
+  readId();
+  EXPECT_EQ(id("ID0"), "001.001.001.001");
+  EXPECT_FALSE(comms().CommsBusy);
 }
 
 TEST_F(OneWireTest, ReadIdDoesNothingWithoutAnswerConnectionOrFreeLink) {
