@@ -210,8 +210,13 @@ TEST_F(OneWireTest, AReplyAfterAnotherProbeWasShownIsDropped) {
   click("OptionId");
   sim->state.probeId = {"9", "9", "9", "9", "9", "9", "9", "9"};
   sim->options.replyDelayMs = 200;
-  QTimer::singleShot(50, page, [this] { page->ChangeIndex(2); });
+  bool busyWhileWaiting = false;
+  QTimer::singleShot(50, page, [&] {
+    busyWhileWaiting = comms().CommsBusy;
+    page->ChangeIndex(2);
+  });
   readId();
+  EXPECT_TRUE(busyWhileWaiting);
   EXPECT_EQ(page->index(), 2);
   EXPECT_EQ(id("ID0"), "002.002.002.002");
   page->ChangeIndex(3);
