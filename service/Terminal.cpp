@@ -1,6 +1,7 @@
 #include "service/Terminal.h"
 
 #include "link/Comms.h"
+#include "platform/core/CommPort.h"
 #include "model/Dialogs.h"
 #include "model/Lang.h"
 #include "model/Model.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -30,8 +32,10 @@ OSTREL_REGISTER_PAGE("Terminal", Terminal)
 
 namespace {
 // While a steady trace keeps the reader draining, what it took is shown this
-// often rather than at the end of the drain.
-constexpr qint64 ShowEveryMs = 50;
+// often rather than at the end of the drain: painting the log is most of what
+// the console costs (five times a second keeps it under 5 % of a core at
+// 9600 baud, twenty times a second does not).
+constexpr qint64 ShowEveryMs = 200;
 // The drain ends at the first pause of this length. Looking after each pause
 // rather than waking for every character keeps a steady trace cheap.
 constexpr qint32 GapMs = 10;
@@ -179,13 +183,27 @@ void Terminal::Timer1_Timer() {
     return got.size() > before;
   };
   takeWaiting();
-  for (bool gap = false; !gap && isActive();) {
-    comms().Delay(GapMs);
+  if (isActive()) {
+    // One wait for the whole drain, woken by its look timer (or the loss of
+    // the link) only: a steady trace costs a wake-up per look, not one per
+    // character, nor a wait set up anew for each look.
+    QEventLoop drain;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.setInterval(GapMs);
+    connect(&look, &QTimer::timeout, &drain, [&] {
+      if (!self || !isActive() || !takeWaiting()) {
+        drain.quit();
+        return;
+      }
+      if (shown.elapsed() >= ShowEveryMs)
+        show();
+    });
+    connect(&comms().LocalCom(), &CommPort::linkLost, &drain, &QEventLoop::quit);
+    look.start();
+    drain.exec();
     if (!self)
       return;
-    gap = !takeWaiting();
-    if (shown.elapsed() >= ShowEveryMs)
-      show();
   }
   show();
   reading_ = false;
