@@ -238,7 +238,7 @@ bool ProductionTest::gate(const QString &command) {
   return false;
 }
 
-bool ProductionTest::read() {
+bool ProductionTest::ReadTestValues() {
   Comms &link = comms();
   {
     const HoldLink hold;
@@ -314,7 +314,7 @@ void ProductionTest::gsmCheck() {
   bool fresh = false;
   for (int i = 0; i < GsmReads; ++i) {
     wait(3000);
-    fresh = read();
+    fresh = ReadTestValues();
     if (!fresh || reading_.GsmStatus != 0)
       break;
   }

@@ -102,7 +102,7 @@ protected:
   bool gate(const QString &command);
   // One reading into lastReading(); false (a failed check, told) when the
   // unit gave no good "#0B" reply: the checks that needed it are not judged.
-  bool read();
+  bool ReadTestValues();
   void fail(const QString &message);
   // `text` followed by the reading as the unit's number text (" 84", " 4.7").
   static QString withReading(const QString &text, int reading);

@@ -78,7 +78,7 @@ void Test::runSequence() {
       status(QStringLiteral("Comprobando E/S (%1/8)...").arg(++k));
       send(QString::fromLatin1(s.command));
       wait(3000);
-      if (read()) {
+      if (ReadTestValues()) {
         checkInputs(s.output, s.inputs);
         for (int i = 0; i < 4; ++i) {
           const float v = reading().A[size_t(i)];

@@ -22,7 +22,7 @@ bool TestOstrel::unitHasNoSerial() const { return Val(app().SerialNum) == -1; }
 
 void TestOstrel::chargeCheck(const std::function<bool(const TestReading &)> &holds, const QString &message) {
   for (int n = 1; n <= 21; ++n) {
-    if (!read())
+    if (!ReadTestValues())
       return;
     if (holds(reading())) {
       if (n <= 20)
@@ -49,11 +49,11 @@ void TestOstrel::runSequence() {
     status(QStringLiteral("Comprobando E/S..."));
     send(QStringLiteral("#41OUT0=1;OUT1=1"));
     wait(3000);
-    if (read())
+    if (ReadTestValues())
       checkInputs(0, 85);
     send(QStringLiteral("#41OUT0=0;OUT1=0"));
     wait(3000);
-    const bool fresh = read();
+    const bool fresh = ReadTestValues();
     if (fresh)
       checkInputs(0, 170);
     send(QStringLiteral("#41OUT0=0;OUT1=0"));
@@ -64,7 +64,7 @@ void TestOstrel::runSequence() {
   }
   tell(QStringLiteral("Desconecte la tension de red"));
   wait(3000);
-  if (read() && !(reading().Inputs & 256))
+  if (ReadTestValues() && !(reading().Inputs & 256))
     fail(QStringLiteral("Error en deteccion fallo de red"));
   status(QStringLiteral("Escribiendo numero de serie"));
   writeSerial();

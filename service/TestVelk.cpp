@@ -25,7 +25,7 @@ void TestVelk::keyCheck(const QString &prompt, int inputs) {
   // The operator has a minute for the key; the unit is read without pause.
   const QDeadlineTimer limit(clock().length(KeyWaitMs), Qt::PreciseTimer);
   for (;;) {
-    if (!read())
+    if (!ReadTestValues())
       return;
     if (reading().Inputs == inputs)
       break;
