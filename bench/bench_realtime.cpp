@@ -10,7 +10,7 @@
 //    refresh included.
 //  - CPU of the program idle for 20 s with the view hidden (another page
 //    shown, the connection open): target < 0.5 %.
-#include "BenchSupport.h"
+#include "BenchProgram.h"
 
 #include "model/Dialogs.h"
 #include "model/Lang.h"
@@ -41,160 +41,19 @@ namespace {
 
 using namespace bench;
 
-constexpr int ProgramPort = 9;
-
-// Answers nothing is expected to ask.
-class NoDialogs final : public DialogSeam {
-public:
-  MsgResult message(const MessageRequest &) override { return MsgResult::Ok; }
-  QString file(const FileRequest &) override { return {}; }
-  std::optional<QString> prompt(const PromptRequest &) override { return std::nullopt; }
-  int choose(const ChoiceRequest &) override { return 0; }
-  int exec(QObject *, const QString &) override { return 0; }
-};
-
-// The unit in a process of its own; its first line of output names its
-// pseudo-terminal.
-class UnitProcess {
-public:
-  bool start(quint32 features) {
-    const QString exe = QDir(QCoreApplication::applicationDirPath()).filePath("../tests/ostrel-simunit");
-    p_.start(exe, {"--paced", "--features", QString::number(features)});
-    if (!p_.waitForStarted(5000))
-      return false;
-    while (!p_.canReadLine())
-      if (!p_.waitForReadyRead(5000))
-        return false;
-    path_ = QString::fromLocal8Bit(p_.readLine()).trimmed();
-    return !path_.isEmpty();
+// Connected to the unit behind `device` and showing the view; nullptr (the
+// benchmark told why) when either fails.
+T_Real_Orlan *startWithView(Program &program, const QString &device, benchmark::State &state) {
+  if (!program.start(device)) {
+    state.SkipWithError("no connection");
+    return nullptr;
   }
-  ~UnitProcess() {
-    p_.kill();
-    p_.waitForFinished(2000);
-  }
-  QString path() const { return path_; }
-
-private:
-  QProcess p_;
-  QString path_;
-};
-
-// The program: main window and general page, connected to the unit behind
-// `device` as the user connects.
-class Program {
-public:
-  bool start(const QString &device) {
-    if (!ports_.map(ProgramPort, device))
-      return false;
-    {
-      QSettings s(QStringLiteral("Corvane"), QStringLiteral("Pellik Ostrel"));
-      s.setValue(QStringLiteral("Pellik Ostrel/Idioma"), QStringLiteral(" 1"));
-      s.setValue(QStringLiteral("Pellik Ostrel/ComPort"), QStringLiteral(" 1"));
-    }
-    setDialogs(&none_);
-    resetAppState();
-    resetLang();
-    main_ = std::make_unique<Main>();
-    main_->show();
-    if (!QTest::qWaitForWindowExposed(main_.get()))
-      return false;
-    general_ = dynamic_cast<General *>(PageRegistry::instance().page("General"));
-    if (!general_)
-      return false;
-    auto *ports = general_->findChild<QComboBox *>("Puerto");
-    ports->setCurrentIndex(ports->findText(QString("COM %1").arg(ProgramPort)));
-    general_->IniCom_Click();
-    general_->TimerComms_Timer();
-    return app().CommStarted;
-  }
-  ~Program() {
-    if (app().CommStarted)
-      comms().CloseComs(false);
-    main_.reset();
-    PageRegistry::instance().destroyAll();
-    setDialogs(nullptr);
-    resetAppState();
-  }
-  T_Real_Orlan *showView() {
-    main_->NodeClick("T_Real");
-    return dynamic_cast<T_Real_Orlan *>(PageRegistry::instance().existing("T_Real_Orlan"));
-  }
-  // Connected to the unit behind `device` and showing the view; nullptr (the
-  // benchmark told why) when either fails.
-  T_Real_Orlan *startWithView(const QString &device, benchmark::State &state) {
-    if (!start(device)) {
-      state.SkipWithError("no connection");
-      return nullptr;
-    }
-    T_Real_Orlan *view = showView();
-    if (!view)
-      state.SkipWithError("no real-time view");
-    return view;
-  }
-  void show(const char *key) { main_->NodeClick(QLatin1String(key)); }
-
-private:
-  PortMap ports_;
-  NoDialogs none_;
-  std::unique_ptr<Main> main_;
-  General *general_ = nullptr;
-};
-
-// Runs the event loop for `ms`, as the program does between events.
-void runFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
+  program.show("T_Real");
+  auto *view = dynamic_cast<T_Real_Orlan *>(PageRegistry::instance().existing("T_Real_Orlan"));
+  if (!view)
+    state.SkipWithError("no real-time view");
+  return view;
 }
-
-// The program's CPU over `ms` of its event loop, in percent of one core.
-double cpuPercentOver(int ms) {
-  QElapsedTimer wall;
-  const double c0 = cpuSeconds();
-  wall.start();
-  runFor(ms);
-  return 100.0 * (cpuSeconds() - c0) / (double(wall.nsecsElapsed()) / 1e9);
-}
-
-// Times the view's ticks: from the timer event to the end of the tick's
-// handler (a slot connected after the view's own). A tick that comes during
-// another one's wait is counted apart.
-class TickMeter : public QObject {
-public:
-  explicit TickMeter(QTimer *timer) : timer_(timer) {
-    timer->installEventFilter(this);
-    connect(timer, &QTimer::timeout, this, [this] { ended(); });
-  }
-  std::function<void()> onStart, onEnd;
-  std::vector<double> durationsMs;
-  int nested = 0;
-
-protected:
-  bool eventFilter(QObject *o, QEvent *e) override {
-    if (o == timer_ && e->type() == QEvent::Timer) {
-      if (depth_++ == 0) {
-        clock_.start();
-        if (onStart)
-          onStart();
-      } else {
-        ++nested;
-      }
-    }
-    return false;
-  }
-
-private:
-  void ended() {
-    if (depth_ == 0 || --depth_ > 0)
-      return;
-    durationsMs.push_back(double(clock_.nsecsElapsed()) / 1e6);
-    if (onEnd)
-      onEnd();
-  }
-  QTimer *timer_;
-  QElapsedTimer clock_;
-  int depth_ = 0;
-};
 
 void BM_RealTimePollCpu30s(benchmark::State &state) {
   UnitProcess unit;
@@ -204,17 +63,14 @@ void BM_RealTimePollCpu30s(benchmark::State &state) {
   }
   for (auto _ : state) {
     Program program;
-    T_Real_Orlan *view = program.startWithView(unit.path(), state);
+    T_Real_Orlan *view = startWithView(program, unit.path(), state);
     if (!view)
       return;
     TickMeter ticks(view->findChild<QTimer *>("Timer1"));
     state.counters["cpu_percent_of_core"] = cpuPercentOver(30000);
     state.counters["polls"] = double(ticks.durationsMs.size());
     state.counters["nested_ticks"] = ticks.nested;
-    double sum = 0;
-    for (double d : ticks.durationsMs)
-      sum += d;
-    state.counters["mean_tick_ms"] = ticks.durationsMs.empty() ? 0 : sum / double(ticks.durationsMs.size());
+    state.counters["mean_tick_ms"] = ticks.meanMs();
   }
 }
 BENCHMARK(BM_RealTimePollCpu30s)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -246,7 +102,7 @@ void BM_RealTimeTickExchange(benchmark::State &state) {
 
   for (auto _ : state) {
     Program program;
-    T_Real_Orlan *view = program.startWithView(sim.slavePath(), state);
+    T_Real_Orlan *view = startWithView(program, sim.slavePath(), state);
     if (!view)
       return;
     TickMeter ticks(view->findChild<QTimer *>("Timer1"));
@@ -297,7 +153,7 @@ void BM_IdleWithTheViewHidden20s(benchmark::State &state) {
   }
   for (auto _ : state) {
     Program program;
-    if (!program.startWithView(unit.path(), state))
+    if (!startWithView(program, unit.path(), state))
       return;
     runFor(1000);          // the view polls for a moment
     program.show("GPRS");  // and is hidden by another page

@@ -370,6 +370,7 @@ void General::buildForm() {
 // ---- Page interface -----------------------------------------------------------
 
 void General::doLoadText() {
+  captionsFor_ = captionKey();
   setWindowTitle(T(QStringLiteral("Configuracion general")));
   Anadir->setText(T(QStringLiteral("Añadir")));
   Borrar->setText(T(QStringLiteral("Borrar")));
@@ -569,10 +570,17 @@ void General::CSMCheck() {
 
 // ---- Timers ----------------------------------------------------------------------
 
+// The captions follow the language and the connection state: the tick
+// applies them again only when one of those changed since they were applied.
+std::array<int, 4> General::captionKey() {
+  return {lang().LangSel, lang().loaded(), lang().lineCount(), app().CommStarted};
+}
+
 void General::Timer1_Timer() {
   if (!app().ReadingConf)
     StoreData();
-  LoadText();
+  if (captionKey() != captionsFor_)
+    LoadText();
   const bool warn = app().CommStarted && !(app().Features & FeatExtPhoneMask);
   Warning->setVisible(warn);
   WarningText->setVisible(warn);

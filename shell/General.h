@@ -7,6 +7,7 @@
 #include "shell/ConfigPage.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 
 class QAction;
@@ -90,6 +91,7 @@ private:
   void updatePointer();
   void setConnectedState(bool open);
   void offerClockSync();
+  static std::array<int, 4> captionKey();
 
   // Settings.
   QLineEdit *NameBox = nullptr, *SMSCBox = nullptr, *RENVT = nullptr, *RENVN = nullptr, *PTLF = nullptr,
@@ -135,4 +137,5 @@ private:
   bool active_ = false;
   bool ticking_ = false;
   bool pointerShown_ = false;
+  std::array<int, 4> captionsFor_{};
 };

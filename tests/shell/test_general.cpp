@@ -1,6 +1,7 @@
 // The general page driven through its widgets: settings, the telephone editor,
 // the SMS-centre options, and its sections of the configuration file.
 #include "model/Ini.h"
+#include "model/Lang.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
 #include "model/Shared.h"
@@ -346,6 +347,18 @@ TEST_F(GeneralPageTest, ToolbarOpenAndSaveGoThroughTheFileDialogAndTheMainHooks)
   EXPECT_TRUE(w<QRadioButton>("CSMVoda")->isChecked());
   EXPECT_EQ(w<QListWidget>("ListaTlf")->currentRow(), 0);
   General::setFileHooks({}, {});
+}
+
+// The 500 ms tick stores the page but applies the captions again only when
+// the language or the connection state changed since they were applied.
+TEST_F(GeneralPageTest, TheTickTranslatesOnlyWhenTheLanguageChanged) {
+  auto *title = w<QLabel>("Titulo");
+  title->setText("x");
+  page->Timer1_Timer();
+  EXPECT_EQ(title->text(), "x");
+  lang().LangSel = 2;
+  page->Timer1_Timer();
+  EXPECT_EQ(title->text(), "Configuracion de parametros generales");
 }
 
 } // namespace
