@@ -18,7 +18,7 @@
 
 OSTREL_REGISTER_PAGE("CTimer", CTimer)
 
-CTimer::CTimer() : TimerPage("CTimer", "CTIMER", "Configuracion temporizadores ciclicos ") { buildPage(); }
+CTimer::CTimer() : TimerPage("CTimer", "CTIMER", "Configuracion temporizadores ciclicos ") {}
 
 void CTimer::buildPanel(int k, QHBoxLayout *header, QVBoxLayout *body, QHBoxLayout *footer) {
   QWidget *panel = FrameTimer[k];

@@ -14,7 +14,7 @@
 
 OSTREL_REGISTER_PAGE("LTimer", LTimer)
 
-LTimer::LTimer() : TimerPage("LTimer", "LTIMER", "Configuracion temporizadores largos ") { buildPage(); }
+LTimer::LTimer() : TimerPage("LTimer", "LTIMER", "Configuracion temporizadores largos ") {}
 
 void LTimer::buildPanel(int k, QHBoxLayout *, QVBoxLayout *body, QHBoxLayout *) {
   FrameHorario[k] = new QGroupBox(FrameTimer[k]);

@@ -15,7 +15,7 @@
 
 OSTREL_REGISTER_PAGE("MTimer", MTimer)
 
-MTimer::MTimer() : TimerPage("MTimer", "MTIMER", "Configuracion temporizadores mensuales ") { buildPage(); }
+MTimer::MTimer() : TimerPage("MTimer", "MTIMER", "Configuracion temporizadores mensuales ") {}
 
 QString MTimer::Dec2Bin(double n) {
   // The mask as an unsigned 32-bit number: every bit of the double below 2^32

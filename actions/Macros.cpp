@@ -29,8 +29,9 @@ const char *const kSection = "MACROS";
 QString lineKey(int i) { return "LINE(" + StrNum(i) + ")"; }
 } // namespace
 
-Macros::Macros() : ConfigPage("Macros") {
-  markUiBuilt();
+Macros::Macros() : ConfigPage("Macros") {}
+
+void Macros::buildUi() {
   Titulo = pageTitle(this, 1.2);
 
   Label4 = new QLabel(this);
@@ -94,9 +95,6 @@ Macros::Macros() : ConfigPage("Macros") {
   connect(AddEqBut, &QPushButton::clicked, this, &Macros::addEquation);
   connect(DelBut, &QPushButton::clicked, this, &Macros::deleteLine);
 
-  // Form load.
-  LoadText();
-  LoadData();
   for (int i = 0; i < MacroUsed; ++i)
     MacroNum->addItem(StrNum(i));
   MacroNum->setCurrentIndex(0);
@@ -120,6 +118,8 @@ void Macros::doLoadText() {
 void Macros::doClear() {
   // Only the controls: the download empties MacroLines itself and a restore
   // overwrites every entry.
+  if (!uiBuilt())
+    return;
   MacroNum->setCurrentIndex(0);
   MacroName->clear();
   MacroCommand->clear();

@@ -22,6 +22,7 @@ public:
   int freeMemory() const;
 
 protected:
+  void buildUi() override;
   void doLoadText() override;
   void doClear() override;
   bool clearLoadsData() const override { return false; }

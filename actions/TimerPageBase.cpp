@@ -21,10 +21,19 @@ QString actKey(int j) { return "ACT(" + StrNum(j) + ")"; }
 
 TimerPageBase::TimerPageBase(const QString &pageName, const QString &prefix, const char *titleSource)
     : ConfigPage(pageName), prefix_(prefix), titleSource_(titleSource) {
-  markUiBuilt();
+  // The field checks run from the window's creation; they wait for the
+  // controls.
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, [this] {
+    if (uiBuilt())
+      tick();
+  });
+  Timer1->start();
 }
 
-void TimerPageBase::buildPage() {
+void TimerPageBase::buildUi() {
   Titulo = pageTitle(this, 1.2);
 
   auto *grid = new QGridLayout;
@@ -66,16 +75,6 @@ void TimerPageBase::buildPage() {
   page->addLayout(grid);
   // The page takes the size of its content, in every language.
   page->setSizeConstraint(QLayout::SetFixedSize);
-
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { tick(); });
-  Timer1->start();
-
-  // The load routine: captions, data, enabling rule (LoadData applies it).
-  LoadText();
-  LoadData();
 }
 
 bool TimerPageBase::timerTicked(int k) const { return TimerHabil[k]->isChecked(); }

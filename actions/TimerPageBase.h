@@ -38,9 +38,9 @@ protected:
   // Spanish title before the timer numbers.
   TimerPageBase(const QString &pageName, const QString &prefix, const char *titleSource);
 
-  // The derived page's constructor calls this once its own members exist:
-  // builds the panels (through the hooks below) and runs the load routine.
-  void buildPage();
+  // Builds the panels (through the hooks below) when the page is first
+  // needed; the base then translates and loads them.
+  void buildUi() override;
 
   // ---- Hooks: the fields of one kind of timer --------------------------------
   // Adds the panel's own controls: `header` is the row of "Habilitar

@@ -13,7 +13,7 @@
 
 OSTREL_REGISTER_PAGE("WTimer", WTimer)
 
-WTimer::WTimer() : TimerPage("WTimer", "WTIMER", "Configuracion temporizadores semanales ") { buildPage(); }
+WTimer::WTimer() : TimerPage("WTimer", "WTIMER", "Configuracion temporizadores semanales ") {}
 
 void WTimer::buildPanel(int k, QHBoxLayout *, QVBoxLayout *body, QHBoxLayout *) {
   FrameHorario[k] = new QGroupBox(FrameTimer[k]);

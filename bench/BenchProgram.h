@@ -93,6 +93,7 @@ public:
   bool start(const QString &device) {
     if (!ports_.map(ProgramPort, device) || !start())
       return false;
+    general_->ensureUi();
     auto *ports = general_->findChild<QComboBox *>("Puerto");
     ports->setCurrentIndex(ports->findText(QString("COM %1").arg(ProgramPort)));
     general_->IniCom_Click();

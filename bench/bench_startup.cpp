@@ -1,6 +1,10 @@
-// Cold start of the main window (construct, show, wait until exposed) with
-// every page of the build, and the resident memory after it. Targets: under
-// 300 ms and under 80 MB.
+// Start-up of the program:
+//  - in this process: the main window constructed, shown and exposed, with
+//    every page of the build, and the resident memory after it (targets:
+//    under 300 ms and under 80 MB);
+//  - as a user feels it (BM_StartAsProcess below): from exec of a process to
+//    the first paint of its main window, against a bare window of the same
+//    layout started in turn.
 #include "support/ScriptedDialogs.h"
 
 #include "model/Dialogs.h"
@@ -14,9 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +82,89 @@ void BM_ColdStart(benchmark::State &state) {
   QDir::setCurrent(oldCwd);
 }
 BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From exec to the first paint of the main window, as the user feels a start:
+// the program (startup_ostrel, the program's own start in a process of its
+// own) and a bare window of the same layout (baseline_window), started in
+// turn, Pairs times each. Reported: min/median/max of both, in ms, and the
+// ratio of the medians. Target: ratio <= 1.25.
+struct StartRig {
+  QTemporaryDir dir;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  bool ok = false;
+  StartRig() {
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(config + QStringLiteral("/Corvane"));
+    QFile settings(config + QStringLiteral("/Corvane/Pellik Ostrel.conf"));
+    QFile map(dir.filePath(QStringLiteral("portmap.txt")));
+    ok = settings.open(QIODevice::WriteOnly) &&
+         settings.write("[Pellik%20Ostrel]\nIdioma=\" 2\"\nComPort=\" 1\"\n") > 0 && map.open(QIODevice::WriteOnly) &&
+         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../Lang.txt"),
+                     dir.filePath(QStringLiteral("Lang.txt")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("OSTREL_PORT_MAP"), map.fileName());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
+  }
+  // Milliseconds from the start of `exe` to its "shown"; negative on failure.
+  double run(const QString &exe) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    QElapsedTimer t;
+    t.start();
+    p.start(exe, {});
+    QByteArray out;
+    while (!out.contains("shown\n")) {
+      if (!p.waitForReadyRead(20000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return -1;
+      }
+      out += p.readAllStandardOutput();
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (!p.waitForFinished(10000))
+      p.kill();
+    return ms;
+  }
+};
+
+void setMinMedianMax(benchmark::State &state, const std::string &name, std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  state.counters[name + "_min_ms"] = v.front();
+  state.counters[name + "_median_ms"] = v[v.size() / 2];
+  state.counters[name + "_max_ms"] = v.back();
+}
+
+void BM_StartAsProcess(benchmark::State &state) {
+  StartRig rig;
+  if (!rig.ok) {
+    state.SkipWithError("cannot prepare the start folder");
+    return;
+  }
+  const QString here = QCoreApplication::applicationDirPath();
+  const QString program = here + QStringLiteral("/startup_ostrel"), baseline = here + QStringLiteral("/baseline_window");
+  constexpr int Pairs = 10;
+  std::vector<double> p, b;
+  for (auto _ : state) {
+    for (int i = 0; i < Pairs; ++i) {
+      const double bm = rig.run(baseline), pm = rig.run(program);
+      if (bm < 0 || pm < 0) {
+        state.SkipWithError("a start did not show its window");
+        return;
+      }
+      b.push_back(bm);
+      p.push_back(pm);
+    }
+  }
+  setMinMedianMax(state, "baseline", b);
+  setMinMedianMax(state, "program", p);
+  std::sort(b.begin(), b.end());
+  std::sort(p.begin(), p.end());
+  state.counters["ratio"] = p[p.size() / 2] / b[b.size() / 2];
+  state.counters["target_ratio"] = 1.25;
+}
+BENCHMARK(BM_StartAsProcess)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv) {

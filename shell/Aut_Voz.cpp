@@ -61,7 +61,16 @@ QString Aut_Voz::listMessageTitle() { return QStringLiteral("Ostrel"); }
 void Aut_Voz::CalcCRC() { app().AutVozCRC = VoiceListCRC(); }
 
 Aut_Voz::Aut_Voz(QWidget *parent) : ConfigPage(QStringLiteral("Aut_Voz"), parent) {
-  markUiBuilt();
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &Aut_Voz::Timer1_Timer);
+  Timer1->start();
+
+  app().AutVozMacro = -1;
+}
+
+void Aut_Voz::buildUi() {
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
   Titulo = pageTitle(this, 1.3);
@@ -137,19 +146,8 @@ Aut_Voz::Aut_Voz(QWidget *parent) : ConfigPage(QStringLiteral("Aut_Voz"), parent
                      static_cast<QWidget *>(PBar)})
     w->setFixedWidth(rightWidth);
   WarningText->setFixedWidth(rightWidth - 40);
-
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &Aut_Voz::Timer1_Timer);
-  Timer1->start();
-
-  // Form load.
   Warning->hide();
   WarningText->hide();
-  app().AutVozMacro = -1;
-  LoadText();
-  LoadData();
   Timer1_Timer();
 }
 
@@ -184,6 +182,8 @@ void Aut_Voz::doLoadText() {
 }
 
 void Aut_Voz::doClear() {
+  if (!uiBuilt())
+    return;
   PhoneList->clear();
   PhoneText->clear();
   PNMacro->setCurrentIndex(0);
@@ -325,6 +325,8 @@ void Aut_Voz::WriteBut_Click() {
 }
 
 void Aut_Voz::Timer1_Timer() {
+  if (!uiBuilt())
+    return;
   const bool connected = app().CommStarted;
   const bool has = app().Features & FeatMissedCallMacro;
   Warning->setVisible(connected && !has);

@@ -33,6 +33,7 @@ public:
   static QString listMessageTitle();
 
 protected:
+  void buildUi() override;
   void doLoadText() override;
   void doClear() override;
   bool clearLoadsData() const override { return false; }

@@ -29,7 +29,14 @@ const QString kSection = QStringLiteral("GPRS");
 } // namespace
 
 GPRS::GPRS(QWidget *parent) : ConfigPage(QStringLiteral("GPRS"), parent) {
-  markUiBuilt();
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &GPRS::Timer1_Timer);
+  Timer1->start();
+}
+
+void GPRS::buildUi() {
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
   Titulo = pageTitle(this, 1.3);
@@ -147,16 +154,6 @@ GPRS::GPRS(QWidget *parent) : ConfigPage(QStringLiteral("GPRS"), parent) {
   ftp->addWidget(LabelSegundos3, 1, 6);
   ftp->setColumnStretch(7, 1);
   root->addWidget(FrameFTP);
-
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &GPRS::Timer1_Timer);
-  Timer1->start();
-
-  // Form load.
-  LoadText();
-  LoadData();
 }
 
 void GPRS::doLoadText() {
@@ -357,6 +354,8 @@ bool GPRS::doRestoreConf(QString *failedEntry) {
 }
 
 void GPRS::Timer1_Timer() {
+  if (!uiBuilt())
+    return;
   for (QLineEdit *e : {TextAPNRetry, TextAPNRetryTime, TextConTimeOut, TextPort, TextTimeout, TextFTPRetry,
                        TextFTPRetryTime})
     CheckText(e, QStringLiteral("int"));

@@ -20,6 +20,7 @@ public:
   void Timer1_Timer();
 
 protected:
+  void buildUi() override;
   void doLoadText() override;
   void doClear() override;
   void doLoadData() override;

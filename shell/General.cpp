@@ -73,22 +73,13 @@ void General::setFileHooks(std::function<void()> saveConf, std::function<bool()>
 }
 
 General::General(QWidget *parent) : ConfigPage(QStringLiteral("General"), parent) {
-  markUiBuilt();
-  buildForm();
+  connect(&comms(), &Comms::infoChanged, this, [this] {
+    if (uiBuilt())
+      showInfo();
+  });
 
-  connect(&comms(), &Comms::infoChanged, this, &General::showInfo);
-
-  // Form load: captions, channels, data, ports, enabled states, first entries.
-  LoadText();
-  LoadMaskSelection();
-  LoadData();
-  SearchBut_Click();
-  CheckMask_Click();
-  ModemCheck_Click();
-  Privilegios->setCurrentIndex(1);
-  PrioBox->setCurrentIndex(0);
-  showInfo();
-
+  // The timers run from the window's creation; until the page is built they
+  // find nothing to store and no request to carry out.
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(500);
@@ -99,6 +90,18 @@ General::General(QWidget *parent) : ConfigPage(QStringLiteral("General"), parent
   TimerComms->setInterval(1000);
   connect(TimerComms, &QTimer::timeout, this, &General::TimerComms_Timer);
   TimerComms->start();
+}
+
+// Form load, on first need: the controls, then channels, ports, enabled
+// states and first entries (the base translates and loads them afterwards).
+void General::buildUi() {
+  buildForm();
+  LoadMaskSelection();
+  SearchBut_Click();
+  CheckMask_Click();
+  ModemCheck_Click();
+  Privilegios->setCurrentIndex(1);
+  PrioBox->setCurrentIndex(0);
 }
 
 General::~General() {
@@ -579,6 +582,8 @@ std::array<int, 4> General::captionKey() {
 void General::Timer1_Timer() {
   if (!app().ReadingConf)
     StoreData();
+  if (!uiBuilt())
+    return;
   if (captionKey() != captionsFor_)
     LoadText();
   const bool warn = app().CommStarted && !(app().Features & FeatExtPhoneMask);

@@ -62,6 +62,7 @@ public:
   bool isActivePage() const { return active_; }
 
 protected:
+  void buildUi() override;
   void doLoadText() override;
   void doClear() override;
   void doLoadData() override;

@@ -34,7 +34,12 @@ void General::hideEvent(QHideEvent *e) {
   ConfigPage::hideEvent(e);
 }
 
-QString General::selectedPortEntry() const { return Puerto->currentIndex() < 0 ? QString() : Puerto->currentText(); }
+QString General::selectedPortEntry() const {
+  // A page never built has no port list: nothing was selected.
+  if (!Puerto || Puerto->currentIndex() < 0)
+    return QString();
+  return Puerto->currentText();
+}
 
 int General::selectedPortNumber() const {
   const QString e = selectedPortEntry();
@@ -78,6 +83,9 @@ void General::updatePointer() {
 }
 
 void General::IniCom_Click() {
+  // Other windows ask for a connection before anyone showed the page: its
+  // port list and modem fields decide, so they must exist.
+  ensureUi();
   StartStopRequest = true;
   updatePointer();
 }
@@ -141,7 +149,7 @@ void General::TimerComms_Timer() {
   // Operations pump events, so this tick can come round again while an earlier
   // one is still inside an operation or the clock question: that earlier tick
   // owns the requests it is carrying out.
-  if (ticking_)
+  if (ticking_ || !uiBuilt())
     return;
   ticking_ = true;
   QPointer<General> self(this);

@@ -46,6 +46,7 @@ protected:
     general = dynamic_cast<General *>(reg.page("General"));
     ASSERT_NE(general, nullptr);
     general->findChild<QTimer *>("TimerComms")->stop();
+    general->ensureUi();
     auto *list = general->findChild<QComboBox *>("Puerto");
     list->setCurrentIndex(list->findText(QStringLiteral("COM %1").arg(Port)));
     ASSERT_EQ(general->selectedPortNumber(), Port);

@@ -47,6 +47,7 @@ protected:
     general = dynamic_cast<General *>(PageRegistry::instance().page("General"));
     ASSERT_NE(general, nullptr);
     general->findChild<QTimer *>("TimerComms")->stop();
+    general->ensureUi();
     auto *list = child<QComboBox>(*general, "Puerto");
     list->setCurrentIndex(list->findText(QString("COM %1").arg(Port)));
     ASSERT_EQ(general->selectedPortNumber(), Port);

@@ -53,6 +53,7 @@ protected:
     general = dynamic_cast<General *>(PageRegistry::instance().page("General"));
     ASSERT_NE(general, nullptr);
     general->findChild<QTimer *>("TimerComms")->stop();
+    general->ensureUi();
     auto *ports = general->findChild<QComboBox *>("Puerto");
     ports->setCurrentIndex(ports->findText(QString("COM %1").arg(Port)));
     ASSERT_EQ(general->selectedPortNumber(), Port);

@@ -339,6 +339,7 @@ TEST_F(GeneralDeviceTest, VoiceListReadAndWriteWithChecksums) {
   connectUnit();
   auto *voice = dynamic_cast<Aut_Voz *>(PageRegistry::instance().page("Aut_Voz"));
   ASSERT_NE(voice, nullptr);
+  voice->ensureUi();
   voice->ChangeIndex(0);
   voice->Timer1_Timer();
   auto *readBut = voice->findChild<QPushButton *>("ReadBut");
@@ -387,6 +388,7 @@ TEST_F(GeneralDeviceTest, LeavingTheVoicePageDuringAListReadKeepsTheReadList) {
   connectUnit();
   auto *voice = dynamic_cast<Aut_Voz *>(PageRegistry::instance().page("Aut_Voz"));
   ASSERT_NE(voice, nullptr);
+  voice->ensureUi();
   voice->ChangeIndex(0);
   voice->Timer1_Timer();
   auto *list = voice->findChild<QListWidget *>("PhoneList");

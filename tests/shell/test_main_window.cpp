@@ -6,6 +6,7 @@
 #include "model/Ini.h"
 #include "model/Lang.h"
 #include "model/Shared.h"
+#include "shell/ConfigPage.h"
 #include "shell/Main.h"
 #include "shell/NavTree.h"
 #include "support/TestEnvironment.h"
@@ -241,6 +242,9 @@ TEST_F(ShellTest, CloseStoresTheSelectedPortWithoutCom) {
   setSettings({{QStringLiteral("Idioma"), QStringLiteral(" 1")}, {QStringLiteral("ComPort"), QStringLiteral("1")}});
   start({QStringLiteral("General")});
   auto *general = static_cast<QWidget *>(PageRegistry::instance().existing(QStringLiteral("General"))->object());
+  // The page builds its controls when first needed, as when the user opens it.
+  if (auto *page = dynamic_cast<ConfigPage *>(general))
+    page->ensureUi();
   auto *puerto = general->findChild<QComboBox *>(QStringLiteral("Puerto"));
   ASSERT_NE(puerto, nullptr);
   puerto->addItem(QStringLiteral("COM 123"));
