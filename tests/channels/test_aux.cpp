@@ -57,16 +57,23 @@ TEST_F(AuxPageTest, SectionRoundTripsWithItsMixedCaseKeys) {
   check("AlarmaHabil", true);
   type("Maximo", "7");
   save();
-  const QStringList s = section("AUX 1");
-  ASSERT_GE(s.size(), 7);
-  EXPECT_EQ(s.mid(0, 7), QStringList({"NOMBRE=Shunt", "UNIDAD=A", "INTERFAZ= 6", "IE= 4", "FE= 20", "EqIE= 0",
-                                       "EqFE= 2.5"}));
-  // Four slots of 16 keys and 24 action keys each.
-  EXPECT_EQ(s.size(), 7 + 4 * (16 + 24));
-  EXPECT_TRUE(s.contains("HABIL( 2)=True"));
-  EXPECT_TRUE(s.contains("MAXIMO( 2)= 7"));
-  EXPECT_TRUE(s.contains("PERSISTENCIA( 3)= 0"));
-  EXPECT_TRUE(s.contains("ACTNO( 3 7)= 0"));
+  // Every key by its exact text: the input's own seven, then four slots of
+  // 16 keys and 24 action keys each.
+  QStringList expected = {"NOMBRE=Shunt", "UNIDAD=A", "INTERFAZ= 6", "IE= 4", "FE= 20", "EqIE= 0", "EqFE= 2.5"};
+  for (int sl = 0; sl < 4; ++sl) {
+    auto key = [sl](const char *word, const QString &value) {
+      return QString("%1( %2)=%3").arg(word).arg(sl).arg(value);
+    };
+    expected << key("HABIL", sl == 2 ? "True" : "False") << key("REST", "False") << key("RENV", "False")
+             << key("SMS", "False") << key("VOZ", "False") << key("GPRS", "False") << key("TEXTO", "")
+             << key("MINIMO", " 0") << key("MAXIMO", sl == 2 ? " 7" : " 0") << key("HISTERESIS", " 0")
+             << key("PERSISTENCIA", " 0") << key("SIEMPRE", "True") << key("INICIO", "0:00:00")
+             << key("FINAL", "0:00:00") << key("SEMANA", " 127") << key("FLAG", " 0");
+    for (int k = 0; k < 8; ++k)
+      for (const char *word : {"ACTHI", "ACTLO", "ACTNO"})
+        expected << QString("%1( %2 %3)= 0").arg(word).arg(sl).arg(k);
+  }
+  EXPECT_TRUE(savedSectionIs("AUX 1", expected));
 
   page->Clear();
   ASSERT_TRUE(restore());

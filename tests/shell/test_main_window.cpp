@@ -237,8 +237,7 @@ TEST_F(ShellTest, CloseStoresLanguageInShutDownFormAndDestroysPages) {
 }
 
 TEST_F(ShellTest, CloseStoresTheSelectedPortWithoutCom) {
-  if (!PageRegistry::instance().isRegistered(QStringLiteral("General")))
-    GTEST_SKIP() << "the general page is not built";
+  ASSERT_TRUE(PageRegistry::instance().isRegistered(QStringLiteral("General")));
   setSettings({{QStringLiteral("Idioma"), QStringLiteral(" 1")}, {QStringLiteral("ComPort"), QStringLiteral("1")}});
   start({QStringLiteral("General")});
   auto *general = static_cast<QWidget *>(PageRegistry::instance().existing(QStringLiteral("General"))->object());
