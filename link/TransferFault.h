@@ -1,5 +1,5 @@
-// Why the last configuration download or upload failed, in words the user
-// can act on; the general page shows it after the "Error!" status.
+// Why the last configuration or voice-list transfer failed, in words the
+// user can act on; the page that started it shows it after "Error!".
 #pragma once
 
 #include <QString>
@@ -16,6 +16,8 @@ struct TransferFault {
     Refused,        // the unit refused line `lines` (counted from 1)
     NotConfirmed,   // the unit did not confirm the `lines` lines sent
     BadText,        // a stored text would break a line; nothing was sent
+    BadReply,       // the unit answered a command with something else
+    ChecksumDiffers, // the unit's checksum of the list is not the program's
   };
   Kind kind = None;
   int lines = 0;
@@ -24,7 +26,11 @@ struct TransferFault {
 // The fault in the language in force; empty for None.
 QString TransferFaultText(const TransferFault &fault);
 
-// Why the link's last configuration download or upload (Comms::ReadConf,
-// Comms::WriteConf) returned false; None after a success. The transfers set it.
+// Why the link's last transfer (Comms::ReadConf, Comms::WriteConf,
+// Comms::ReadAutVozList, Comms::WriteAutVoz) returned false; None after a
+// success. The transfers set it.
 TransferFault lastTransferFault();
 void setLastTransferFault(const TransferFault &fault);
+
+// The status of a failed transfer: "Error!" and, after it, why.
+QString TransferFailedStatus();

@@ -5,6 +5,7 @@
 #include "link/VoiceTransfer.h"
 
 #include "link/Comms.h"
+#include "link/TransferFault.h"
 #include "model/Dialogs.h"
 #include "model/Lang.h"
 #include "model/Model.h"
@@ -18,6 +19,16 @@ int usedEntries() { return std::clamp(int(app().AutVozCount), 0, VoiceDeclared);
 
 // Wait after each entry line, on top of its reply wait.
 constexpr int EntryPauseMs = 50;
+
+// Why an attempt ended at `reply`, not the one awaited, `lines` lines or
+// entries into it (Silent after 0 lines reads as no answer).
+TransferFault replyFault(bool open, const QString &reply, int lines) {
+  if (!open)
+    return {TransferFault::LinkLost, lines};
+  if (reply.isEmpty())
+    return {TransferFault::Silent, lines};
+  return {TransferFault::BadReply, lines};
+}
 } // namespace
 
 qint16 VoiceListCRC() {
@@ -51,13 +62,16 @@ bool Comms::VoiceCRCMatches(const QString &reply, qint32 crc) {
 }
 
 bool Comms::WriteAutVoz(const Progress &progress) {
-  if (!portOpen() || CommsBusy)
+  if (!portOpen() || CommsBusy) {
+    setLastTransferFault({TransferFault::NotConnected, 0});
     return false;
+  }
   Busy busy(*this);
   AppState &a = app();
   // A "," or control character would split or break the unit's line: stop
   // before anything is sent and say which entry it is.
   if (const int bad = VoiceListBadEntry(); bad >= 0) {
+    setLastTransferFault({TransferFault::BadText, 0});
     MsgBox(T(QStringLiteral("La entrada %1 de la lista contiene una coma o un caracter de control")).arg(bad + 1),
            MsgButtons::Ok, MsgIcon::Exclamation);
     return false;
@@ -68,6 +82,7 @@ bool Comms::WriteAutVoz(const Progress &progress) {
   // An empty list still runs the whole exchange; its bar just fills at the end.
   progress.max(std::max(n, 1));
   progress.value(0);
+  TransferFault fault{TransferFault::LinkLost, 0};
   for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
     LineCnt = 0;
     // The replies of a failed attempt may still be arriving.
@@ -75,8 +90,10 @@ bool Comms::WriteAutVoz(const Progress &progress) {
       Drain();
     TxFresh(QStringLiteral("#41CLRTEL"), 0);
     RxFresh(DefTimeOut + 10000);
-    if (!RxBuf.startsWith(QLatin1String("#BE1")))
+    if (!RxBuf.startsWith(QLatin1String("#BE1"))) {
+      fault = replyFault(portOpen(), RxBuf, 0);
       continue;
+    }
     bool ok = true;
     for (int j = 0; j < n && ok; ++j) {
       if (a.AutVozList[j].isEmpty())
@@ -86,32 +103,47 @@ bool Comms::WriteAutVoz(const Progress &progress) {
       if (ok)
         Delay(EntryPauseMs);
     }
-    if (!ok)
+    if (!ok) {
+      // The line counter counts the line the unit refused.
+      fault = {portOpen() ? TransferFault::Refused : TransferFault::LinkLost, LineCnt};
       continue;
+    }
     TxFresh(QStringLiteral("#46") + QString::number(LineCnt).rightJustified(3, QLatin1Char('0')), 0);
     RxAfterLines(DefTimeOut);
-    if (!RxBuf.startsWith(QLatin1String("#B91")))
+    if (!RxBuf.startsWith(QLatin1String("#B91"))) {
+      fault = {portOpen() ? TransferFault::NotConfirmed : TransferFault::LinkLost, LineCnt};
       continue;
+    }
     TxFresh(QStringLiteral("#4E"), 0);
     RxFresh(DefTimeOut);
-    if (!VoiceCRCMatches(RxBuf, a.AutVozCRC))
+    if (!VoiceCRCMatches(RxBuf, a.AutVozCRC)) {
+      fault = replyFault(portOpen(), RxBuf, LineCnt);
+      if (fault.kind == TransferFault::BadReply && RxBuf.startsWith(QLatin1String("#B1")))
+        fault = {TransferFault::ChecksumDiffers, LineCnt};
       continue;
+    }
     if (a.AutVozMacro < 0)
       TxFresh(QStringLiteral("#41CLRVCAUTMACRO"), 0);
     else
       TxFresh(QStringLiteral("#41VCAUTMACRO=") + QString::number(a.AutVozMacro), 0);
     RxFresh(DefTimeOut);
-    if (!RxBuf.startsWith(QLatin1String("#BE1")))
+    if (!RxBuf.startsWith(QLatin1String("#BE1"))) {
+      fault = replyFault(portOpen(), RxBuf, LineCnt);
       continue;
+    }
     progress.value(std::max(n, 1));
+    setLastTransferFault({});
     return true;
   }
+  setLastTransferFault(fault);
   return false;
 }
 
 bool Comms::ReadAutVozList(const Progress &progress) {
-  if (!portOpen() || CommsBusy)
+  if (!portOpen() || CommsBusy) {
+    setLastTransferFault({TransferFault::NotConnected, 0});
     return false;
+  }
   Busy busy(*this);
   AppState &a = app();
   // A failed read gives back the list held before it.
@@ -120,13 +152,16 @@ bool Comms::ReadAutVozList(const Progress &progress) {
   const qint32 oldCRC = a.AutVozCRC;
   progress.max(VoiceDeclared - 1);
   progress.value(0);
+  TransferFault fault{TransferFault::LinkLost, 0};
   for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
     if (attempt > 0)
       Drain();
     TxFresh(QStringLiteral("#4F"), 0);
     RxFresh(DefTimeOut);
-    if (!RxBuf.startsWith(QLatin1String("#B00")))
+    if (!RxBuf.startsWith(QLatin1String("#B00"))) {
+      fault = replyFault(portOpen(), RxBuf, 0);
       continue;
+    }
     std::array<QString, VoiceDeclared> list{};
     int j = 0;
     // At most 251 entries are stored; with a 251st the frame at hand is that
@@ -138,11 +173,19 @@ bool Comms::ReadAutVozList(const Progress &progress) {
         break;
       list[j++] = RxBuf.mid(4);
     }
-    if (!RxBuf.startsWith(QLatin1String("#B02")))
+    if (!RxBuf.startsWith(QLatin1String("#B02"))) {
+      // Another frame, or an entry beyond the last the list holds (the
+      // frame at hand is then that entry), stands where the end mark should.
+      fault = replyFault(portOpen(), RxBuf, j);
+      if (fault.kind == TransferFault::BadReply)
+        fault = {TransferFault::UnexpectedLine, j == VoiceDeclared ? j : j + 1};
       continue;
+    }
     RxFresh(DefTimeOut);
-    if (!RxBuf.startsWith(QLatin1String("#B03")))
+    if (!RxBuf.startsWith(QLatin1String("#B03"))) {
+      fault = replyFault(portOpen(), RxBuf, j);
       continue;
+    }
     // A macro number that does not fit is skipped: the macro keeps its value.
     qint16 macro = oldMacro;
     if (RxBuf.size() == 4)
@@ -155,11 +198,17 @@ bool Comms::ReadAutVozList(const Progress &progress) {
     a.AutVozCRC = VoiceListCRC();
     TxFresh(QStringLiteral("#4E"), 0);
     RxFresh(DefTimeOut);
-    if (!VoiceCRCMatches(RxBuf, a.AutVozCRC))
+    if (!VoiceCRCMatches(RxBuf, a.AutVozCRC)) {
+      fault = replyFault(portOpen(), RxBuf, j);
+      if (fault.kind == TransferFault::BadReply && RxBuf.startsWith(QLatin1String("#B1")))
+        fault = {TransferFault::ChecksumDiffers, j};
       continue;
+    }
     progress.value(VoiceDeclared - 1);
+    setLastTransferFault({});
     return true;
   }
+  setLastTransferFault(fault);
   a.AutVozList = oldList;
   a.AutVozCount = oldCount;
   a.AutVozMacro = oldMacro;

@@ -1,6 +1,7 @@
 #include "shell/Aut_Voz.h"
 
 #include "link/Comms.h"
+#include "link/TransferFault.h"
 #include "model/Dialogs.h"
 #include "model/Ini.h"
 #include "model/Lang.h"
@@ -293,6 +294,13 @@ void Aut_Voz::SearchBut_Click() {
   listMessage(T(QStringLiteral("No se ha encontrado")), false);
 }
 
+// "Error!" and why the transfer failed; the bar goes back to its start, so a
+// failed transfer does not look partly done.
+QString Aut_Voz::failedStatus() {
+  PBar->setValue(PBar->minimum());
+  return TransferFailedStatus();
+}
+
 void Aut_Voz::ReadBut_Click() {
   QPointer<Aut_Voz> self(this);
   WaitPointer wait;
@@ -309,7 +317,7 @@ void Aut_Voz::ReadBut_Click() {
     StateLabel->setText(T(QStringLiteral("Lista leida con exito")));
     LoadData();
   } else {
-    StateLabel->setText(T(QStringLiteral("Error!")));
+    StateLabel->setText(failedStatus());
   }
 }
 
@@ -321,7 +329,7 @@ void Aut_Voz::WriteBut_Click() {
   const bool ok = comms().WriteAutVoz(barProgress(PBar));
   if (!self)
     return;
-  StateLabel->setText(ok ? T(QStringLiteral("Lista escrita con exito")) : T(QStringLiteral("Error!")));
+  StateLabel->setText(ok ? T(QStringLiteral("Lista escrita con exito")) : failedStatus());
 }
 
 void Aut_Voz::Timer1_Timer() {

@@ -48,6 +48,7 @@ private:
   void SearchBut_Click();
   void ReadBut_Click();
   void WriteBut_Click();
+  QString failedStatus();
   void fillMacros();
   void listMessage(const QString &text, bool information);
 

@@ -54,8 +54,7 @@ int General::selectedPortNumber() const {
 // back to its start, so a failed transfer does not look partly done.
 QString General::transferError() {
   PBar->setValue(PBar->minimum());
-  const QString why = TransferFaultText(lastTransferFault());
-  return why.isEmpty() ? T(QStringLiteral("Error!")) : T(QStringLiteral("Error!")) + QLatin1Char(' ') + why;
+  return TransferFailedStatus();
 }
 
 Progress General::progress() {

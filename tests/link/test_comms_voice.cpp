@@ -2,6 +2,7 @@
 // simulated unit, with the list checksum checked both ways.
 #include "CommsFixture.h"
 
+#include "link/TransferFault.h"
 #include "link/VoiceTransfer.h"
 
 namespace {
@@ -16,6 +17,9 @@ void setList(const QStringList &numbers, int macro = -1) {
   app().AutVozCount = qint16(numbers.size());
   app().AutVozMacro = qint16(macro);
 }
+
+// What the last transfer says failed: its words and the lines it counts.
+std::pair<TransferFault::Kind, int> fault() { return {lastTransferFault().kind, lastTransferFault().lines}; }
 
 struct ProgressLog {
   int max = -1;
@@ -95,6 +99,16 @@ TEST_F(CommsTest, RejectedLineStartsTheWriteAgain) {
   EXPECT_FALSE(link->WriteAutVoz());
   EXPECT_EQ(sim->countFrames("41CLRTEL"), 3);
   EXPECT_FALSE(link->CommsBusy);
+  EXPECT_EQ(fault(), std::pair(TransferFault::Refused, 1));
+
+  // The set not confirmed.
+  sim->clearFaults();
+  sim->addFault(Fault::BadClosingReply, "46", -1, 0);
+  EXPECT_FALSE(link->WriteAutVoz());
+  EXPECT_EQ(fault(), std::pair(TransferFault::NotConfirmed, 3));
+  sim->clearFaults();
+  EXPECT_TRUE(link->WriteAutVoz());
+  EXPECT_EQ(fault(), std::pair(TransferFault::None, 0));
 }
 
 TEST_F(CommsTest, WriteFailsOnAChecksumMismatch) {
@@ -108,6 +122,7 @@ TEST_F(CommsTest, WriteFailsOnAChecksumMismatch) {
   EXPECT_FALSE(link->WriteAutVoz());
   EXPECT_EQ(sim->countFrames("4E"), 3);
   EXPECT_EQ(sim->countFrames("41VCAUTMACRO"), 0);
+  EXPECT_EQ(fault().first, TransferFault::ChecksumDiffers);
 }
 
 TEST_F(CommsTest, ListWithACommaIsNotSent) {
@@ -115,6 +130,7 @@ TEST_F(CommsTest, ListWithACommaIsNotSent) {
   setList({"600111222", "600,333"});
   scripted().expectMessage("La entrada 2 de la lista contiene una coma");
   EXPECT_FALSE(link->WriteAutVoz());
+  EXPECT_EQ(fault().first, TransferFault::BadText);
   EXPECT_TRUE(sent().isEmpty());
   EXPECT_FALSE(link->CommsBusy);
 }
@@ -163,6 +179,7 @@ TEST_F(CommsTest, ReadFailuresKeepTheListHeldBefore) {
   });
   EXPECT_FALSE(link->ReadAutVozList());
   EXPECT_EQ(sim->countFrames("4F"), 3);
+  EXPECT_EQ(fault().first, TransferFault::ChecksumDiffers);
   unchanged();
   QObject::disconnect(c);
 
@@ -171,6 +188,7 @@ TEST_F(CommsTest, ReadFailuresKeepTheListHeldBefore) {
   sim->state.voiceList = {"x1", "x2", "x3"};
   sim->addFault(Fault::ListCutShort, "4F", -1, 3);
   EXPECT_FALSE(link->ReadAutVozList());
+  EXPECT_EQ(fault(), std::pair(TransferFault::Silent, 2)); // the start frame and two entries
   unchanged();
 
   // 251 entries: more than the unit holds.
@@ -179,6 +197,7 @@ TEST_F(CommsTest, ReadFailuresKeepTheListHeldBefore) {
   for (int i = 0; i < 251; ++i)
     sim->state.voiceList << QString::number(i);
   EXPECT_FALSE(link->ReadAutVozList());
+  EXPECT_EQ(fault(), std::pair(TransferFault::UnexpectedLine, 251));
   unchanged();
 
   // 250 entries are fine.

@@ -6,6 +6,7 @@
 #include "shell/Aut_Voz.h"
 #include "support/PageTest.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UnitOnLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +177,60 @@ TEST_F(AutVozPageTest, WithoutAConnectionTheTransferButtonsAreOffAndNoWarning) {
   page->Timer1_Timer();
   EXPECT_TRUE(w<QPushButton>("ReadBut")->isEnabled());
   EXPECT_TRUE(w<QLabel>("WarningText")->isHidden());
+}
+
+// With a unit on the line: a failed read or write keeps the "Error!" status
+// and says after it what failed; the page's progress bar goes back to its start.
+class AutVozDeviceTest : public UnitOnLineTest {
+protected:
+  AutVozDeviceTest() : UnitOnLineTest(133) {}
+  void TearDown() override {
+    comms().setReplyTimeOutOverride(0);
+    UnitOnLineTest::TearDown();
+  }
+};
+
+TEST_F(AutVozDeviceTest, FailedTransfersSayWhatFailed) {
+  using Fault = SimUnit::Fault;
+  sim->state.features = FeatMissedCallMacro;
+  sim->state.voiceList = {"600111222", "600333444", "600555666"};
+  comms().setReplyTimeOutOverride(150);
+  press("IniCom");
+  ASSERT_TRUE(app().CommStarted);
+  auto *voice = page<Aut_Voz>("Aut_Voz");
+  ASSERT_NE(voice, nullptr);
+  voice->Timer1_Timer();
+  auto *status = voice->findChild<QLabel *>("StateLabel");
+  auto *bar = voice->findChild<QProgressBar *>("PBar");
+  auto click = [&](const char *button) {
+    QTest::mouseClick(voice->findChild<QPushButton *>(button), Qt::LeftButton);
+  };
+  click("ReadBut");
+  ASSERT_EQ(status->text(), "Lista leida con exito");
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  const struct {
+    const char *button;
+    SimUnit::FaultRule fault;
+    const char *status;
+  } cases[] = {
+      {"ReadBut", {Fault::ListCutShort, "4F", -1, 3, {}}, "Error! la unidad dejo de responder tras 2 lineas"},
+      {"ReadBut", {Fault::NoReply, "4F", -1, 0, {}}, "Error! la unidad no responde"},
+      {"WriteBut", {Fault::RejectUploadLine, "45", -1, 1, {}}, "Error! la unidad rechazo la linea 2"},
+      {"WriteBut", {Fault::BadClosingReply, "46", -1, 0, {}}, "Error! la unidad no confirmo las 3 lineas enviadas"},
+  };
+  for (const auto &c : cases) {
+    sim->clearFaults();
+    sim->addFault(c.fault);
+    click(c.button);
+    EXPECT_EQ(status->text(), c.status);
+    EXPECT_EQ(bar->value(), bar->minimum()) << c.status;
+  }
+  // The list read first is still the one shown, and goes out whole.
+  sim->clearFaults();
+  click("WriteBut");
+  EXPECT_EQ(status->text(), "Lista escrita con exito");
+  EXPECT_EQ(sim->state.voiceList, QStringList({"600111222", "600333444", "600555666"}));
 }
 
 } // namespace

@@ -371,10 +371,10 @@ TEST_F(GeneralDeviceTest, VoiceListReadAndWriteWithChecksums) {
       sim->state.voiceList << "999";
   });
   QTest::mouseClick(writeBut, Qt::LeftButton);
-  EXPECT_EQ(state->text(), "Error!");
+  EXPECT_EQ(state->text(), "Error! la suma de control de la unidad no coincide con la de la lista");
   sim->state.voiceList = {"1", "2"};
   QTest::mouseClick(readBut, Qt::LeftButton);
-  EXPECT_EQ(state->text(), "Error!");
+  EXPECT_EQ(state->text(), "Error! la suma de control de la unidad no coincide con la de la lista");
   QObject::disconnect(c);
   // A failed read leaves the page as it was.
   EXPECT_EQ(list->count(), 3);
