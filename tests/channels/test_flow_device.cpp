@@ -3,72 +3,34 @@
 // serial layer; transfers from the general page's buttons.
 #include "channels/Caudal.h"
 #include "channels/SetTotal.h"
-#include "link/Comms.h"
-#include "model/Model.h"
-#include "model/PageRegistry.h"
-#include "shell/General.h"
 #include "support/PageTest.h"
-#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
-#include "support/SimUnit.h"
+#include "support/UnitOnLine.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
-#include <memory>
 
 namespace {
 
 using Fault = SimUnit::Fault;
 
-class FlowDeviceTest : public ::testing::Test {
+class FlowDeviceTest : public UnitOnLineTest {
 protected:
-  static constexpr int Port = 127;
+  FlowDeviceTest() : UnitOnLineTest(127) {}
 
   void SetUp() override {
-    resetAppState();
-    setEditionValues(QString());
-    sim = std::make_unique<SimUnit>();
-    ASSERT_TRUE(sim->ok());
+    ASSERT_NO_FATAL_FAILURE(UnitOnLineTest::SetUp());
     sim->state.features = quint32(FeatAll);
-    sim->state.clock = QDateTime::currentDateTime();
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
-    PageRegistry &reg = PageRegistry::instance();
-    reg.forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.Clear(); });
-    general = dynamic_cast<General *>(reg.page("General"));
-    ASSERT_NE(general, nullptr);
-    general->findChild<QTimer *>("TimerComms")->stop();
-    general->ensureUi();
-    auto *list = general->findChild<QComboBox *>("Puerto");
-    list->setCurrentIndex(list->findText(QStringLiteral("COM %1").arg(Port)));
-    ASSERT_EQ(general->selectedPortNumber(), Port);
-    general->show();
-    flow = dynamic_cast<Caudal *>(reg.page("Caudal"));
+    flow = page<Caudal>("Caudal");
     ASSERT_NE(flow, nullptr);
-    flow->ensureUi();
   }
   void TearDown() override {
-    if (app().CommStarted)
-      comms().CloseComs(false);
-    PageRegistry::instance().destroyAll();
-    sim.reset();
-    comms().CommsBusy = false;
+    UnitOnLineTest::TearDown();
     comms().setReplyTimeOutOverride(0);
   }
 
-  // One press of a general-page button, carried out by one tick.
-  void press(const char *button) {
-    QTest::mouseClick(general->findChild<QPushButton *>(button), Qt::LeftButton);
-    general->TimerComms_Timer();
-  }
   void connectUnit() {
     press("IniCom");
     ASSERT_TRUE(app().CommStarted);
@@ -76,13 +38,7 @@ protected:
   // The flow lines of an upload from the general page.
   QStringList upload() {
     showOnly(general);
-    sim->clearRecords();
-    press("Escribir");
-    QStringList lines;
-    for (const auto &u : sim->uploadSet())
-      if (u.text.contains("FLOW"))
-        lines << u.text;
-    return lines;
+    return UnitOnLineTest::upload().filter("FLOW");
   }
   // Shows `page` as the navigation does, hiding the other.
   void showOnly(QWidget *page) {
@@ -112,21 +68,17 @@ protected:
     QTest::mouseClick(on<QPushButton>(flow, "BotonModificar"), Qt::LeftButton);
     EXPECT_TRUE(scripted().allConsumed());
   }
-  static QString status(SetTotal &d) { return control<QLabel>(d, "LabelEstado")->text(); }
-  static QString count(SetTotal &d) { return control<QLabel>(d, "LabelPreValue")->text(); }
   static void typeInto(QLineEdit *e, const QString &text) {
     e->clear();
     QTest::keyClicks(e, text);
   }
+  static QString status(SetTotal &d) { return control<QLabel>(d, "LabelEstado")->text(); }
+  static QString count(SetTotal &d) { return control<QLabel>(d, "LabelPreValue")->text(); }
   static void write(SetTotal &d, const QString &value) {
     typeInto(control<QLineEdit>(d, "TextNew"), value);
     QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
   }
 
-  QTemporaryDir dir;
-  PortMap ports;
-  std::unique_ptr<SimUnit> sim;
-  General *general = nullptr;
   Caudal *flow = nullptr;
 };
 
