@@ -60,10 +60,10 @@ Caudal::Caudal() : ChannelPageOf(flowSpec()) {}
 void Caudal::clearTable() { ClearFlowMeters(app()); }
 
 void Caudal::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", spec().nameMax, "Nombre de la señal");
+  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
   Nombre->setMinimumWidth(Nombre->fontMetrics().averageCharWidth() * 26);
   area->addWidget(FrameNombre, 0, 0);
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", spec().unitMax, "Unidad de medida de la señal");
+  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
   Unidad->setMinimumWidth(Unidad->fontMetrics().averageCharWidth() * 12);
   area->addWidget(FrameUnidad, 0, 1);
 

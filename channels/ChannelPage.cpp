@@ -99,7 +99,7 @@ void InterfaceOptions::select(qint16 code) {
 
 // ---- ChannelPage --------------------------------------------------------------------
 
-ChannelPage::ChannelPage(ChannelPageSpec spec) : ConfigPage(QLatin1String(spec.name)), spec_(std::move(spec)) {
+ChannelPage::ChannelPage(ChannelPageSpec def) : ConfigPage(QLatin1String(def.name)), def_(std::move(def)) {
   // The numeric checks run from creation on, shown or hidden; they touch
   // controls only once these exist.
   Timer1 = startPageTimer(this, "Timer1", 1000, [this] { Timer1_Timer(); });
@@ -154,7 +154,7 @@ void ChannelPage::buildUi() {
   Notice = named<QLabel>(this, "Notice");
   Notice->setWordWrap(true);
   root->addWidget(Notice);
-  Notice->setVisible(spec_.notice && spec_.noticeShown);
+  Notice->setVisible(def_.notice && def_.noticeShown);
 }
 
 void ChannelPage::buildAlarmFrame() {
@@ -166,7 +166,7 @@ void ChannelPage::buildAlarmFrame() {
   auto *slotGroup = new QButtonGroup(FrameAlarma);
   for (int s = 0; s < SlotsUsed4; ++s) {
     Config[s] = named<QRadioButton>(FrameAlarma, QString("Config%1").arg(s).toLatin1().constData());
-    Config[s]->setEnabled(s < spec_.slotCount);
+    Config[s]->setEnabled(s < def_.slotCount);
     slotGroup->addButton(Config[s]);
     top->addWidget(Config[s]);
     connect(Config[s], &QRadioButton::clicked, this, [this, s] { selectSlot(s); });
@@ -202,7 +202,7 @@ void ChannelPage::buildAlarmFrame() {
 
   FrameTexto = named<QGroupBox>(FrameAlarma, "FrameTexto");
   auto *t = new QHBoxLayout(FrameTexto);
-  TextoAlarma = unitTextBox(FrameTexto, "TextoAlarma", spec_.textMax);
+  TextoAlarma = unitTextBox(FrameTexto, "TextoAlarma", def_.textMax);
   TextoAlarma->setMinimumWidth(TextoAlarma->fontMetrics().averageCharWidth() * 36);
   t->addWidget(TextoAlarma);
   grid->addWidget(FrameTexto, 1, 0);
@@ -213,14 +213,14 @@ void ChannelPage::buildAlarmFrame() {
   Asterisk = named<QLabel>(FrameConsigna, "Asterisk");
   Asterisk->setText(QStringLiteral("*"));
   bool marked = false;
-  for (const ThresholdBox &tb : spec_.thresholds) {
+  for (const ThresholdBox &tb : def_.thresholds) {
     Threshold th{tb};
     th.label = named<QLabel>(FrameConsigna, tb.label);
     th.box = named<QLineEdit>(FrameConsigna, tb.box);
     th.box->setFixedWidth(th.box->fontMetrics().horizontalAdvance(QStringLiteral("-0000000000")) + 12);
     const int k = int(thresholds_.size());
     const int row = k / 2, col = (k % 2) * 3;
-    if (tb.value == SlotValue::Persist && spec_.noticeShown && spec_.noticeMarksPersist && !marked) {
+    if (tb.value == SlotValue::Persist && def_.noticeShown && def_.noticeMarksPersist && !marked) {
       c->addWidget(Asterisk, row, col, Qt::AlignRight);
       marked = true;
     }
@@ -263,7 +263,7 @@ void ChannelPage::buildAlarmFrame() {
   f->addWidget(FlagCombo);
   f->addWidget(LabelTrue);
   f->addStretch(1);
-  FrameFlag->setVisible(spec_.flagCondition);
+  FrameFlag->setVisible(def_.flagCondition);
   grid->addWidget(FrameFlag, 1, 1);
 
   FrameAcciones = named<QGroupBox>(FrameAlarma, "FrameAcciones");
@@ -274,7 +274,7 @@ void ChannelPage::buildAlarmFrame() {
   a->addWidget(BotonAlto);
   a->addWidget(BotonBajo);
   a->addWidget(BotonNormal);
-  BotonNormal->setVisible(spec_.normalList);
+  BotonNormal->setVisible(def_.normalList);
   grid->addWidget(FrameAcciones, 2, 1);
   grid->setRowStretch(3, 1);
 
@@ -287,14 +287,14 @@ void ChannelPage::buildAlarmFrame() {
 
 QLineEdit *ChannelPage::thresholdBox(SlotValue v) const {
   for (const Threshold &t : thresholds_)
-    if (t.spec.value == v)
+    if (t.def.value == v)
       return t.box;
   return nullptr;
 }
 
 QLabel *ChannelPage::thresholdLabel(SlotValue v) const {
   for (const Threshold &t : thresholds_)
-    if (t.spec.value == v)
+    if (t.def.value == v)
       return t.label;
   return nullptr;
 }
@@ -306,10 +306,10 @@ std::optional<float> ChannelPage::thresholdFromText(SlotValue, const QString &te
 }
 
 void ChannelPage::doLoadText() {
-  if (spec_.caption)
-    setWindowTitle(T(QLatin1String(spec_.caption)));
+  if (def_.caption)
+    setWindowTitle(T(QLatin1String(def_.caption)));
   // Only the title text is translated; the number is appended.
-  Titulo->setText(T(QLatin1String(spec_.title)) + StrNum(int(Index)));
+  Titulo->setText(T(QLatin1String(def_.title)) + StrNum(int(Index)));
 
   FrameAlarma->setTitle(T("Alarmas"));
   for (int s = 0; s < SlotsUsed4; ++s)
@@ -326,10 +326,10 @@ void ChannelPage::doLoadText() {
   TextoAlarma->setAccessibleName(FrameTexto->title());
   FrameConsigna->setTitle(T("Parametros de consigna"));
   for (Threshold &t : thresholds_) {
-    if (t.spec.translated) {
-      t.label->setText(T(QLatin1String(t.spec.caption)));
+    if (t.def.translated) {
+      t.label->setText(T(QLatin1String(t.def.caption)));
     } else {
-      t.label->setText(QLatin1String(t.spec.caption));
+      t.label->setText(QLatin1String(t.def.caption));
       keepCaption(t.label);
     }
     bindLabel(t.label, t.box);
@@ -348,15 +348,15 @@ void ChannelPage::doLoadText() {
   BotonAlto->setText(T("Valor alto"));
   BotonBajo->setText(T("Valor bajo"));
   BotonNormal->setText(T("Valor nominal"));
-  if (spec_.notice)
-    Notice->setText(T(QLatin1String(spec_.notice)));
+  if (def_.notice)
+    Notice->setText(T(QLatin1String(def_.notice)));
   channelText();
 }
 
 void ChannelPage::doChangeIndex(qint16 newIndex) {
   // The callers pass channels of the table; another number would show a
   // record that does not exist.
-  if (newIndex < 0 || newIndex >= spec_.channels)
+  if (newIndex < 0 || newIndex >= def_.channels)
     return;
   Index = newIndex;
   // Every channel is shown from its first slot.
@@ -384,7 +384,7 @@ void ChannelPage::doLoadData() {
     NotGPRS->setChecked(true);
   TextoAlarma->setText(a.Texto);
   for (Threshold &t : thresholds_)
-    t.box->setText(thresholdText(t.spec.value, a.value(t.spec.value)));
+    t.box->setText(thresholdText(t.def.value, a.value(t.def.value)));
   HorarioHabil->setChecked(a.Siempre);
   showTime(HoraInicio, a.Inicio);
   showTime(HoraFinal, a.Final);
@@ -395,7 +395,7 @@ void ChannelPage::doLoadData() {
 void ChannelPage::doStoreData() {
   storeChannel(Index);
   AlarmSlot a = slot(Index, ConfIndex);
-  if (spec_.flagCondition)
+  if (def_.flagCondition)
     if (const int f = FlagCondition::selected(FlagCombo); f >= 0)
       a.Flag = qint16(f);
   a.Habil = AlarmaHabil->isChecked();
@@ -406,8 +406,8 @@ void ChannelPage::doStoreData() {
   a.GPRS = NotGPRS->isChecked();
   a.Texto = TextoAlarma->text();
   for (const Threshold &t : thresholds_)
-    if (auto v = thresholdFromText(t.spec.value, t.box->text()))
-      a.value(t.spec.value) = *v;
+    if (auto v = thresholdFromText(t.def.value, t.box->text()))
+      a.value(t.def.value) = *v;
   a.Siempre = HorarioHabil->isChecked();
   a.Inicio = shownTime(HoraInicio);
   a.Final = shownTime(HoraFinal);
@@ -449,16 +449,16 @@ void ChannelPage::Timer1_Timer() {
     return;
   tickChannel();
   for (const Threshold &t : thresholds_)
-    CheckText(t.box, QLatin1String(t.spec.check));
+    CheckText(t.box, QLatin1String(t.def.check));
 }
 
 // ---- File --------------------------------------------------------------------------
 
 void ChannelPage::doSaveConf() {
-  for (int i = 0; i < spec_.channels; ++i) {
-    const PageSection s(QLatin1String(spec_.section), i);
+  for (int i = 0; i < def_.channels; ++i) {
+    const PageSection s(QLatin1String(def_.section), i);
     saveChannel(s, i);
-    for (int sl = 0; sl < spec_.slotCount; ++sl)
+    for (int sl = 0; sl < def_.slotCount; ++sl)
       saveSlot(s, i, sl);
   }
 }
@@ -472,27 +472,27 @@ void ChannelPage::saveSlot(const PageSection &s, int i, int sl) {
   s.put(slotKey("VOZ", sl), BoolToStr(a.Voz));
   s.put(slotKey("GPRS", sl), BoolToStr(a.GPRS));
   s.put(slotKey("TEXTO", sl), a.Texto);
-  for (const ThresholdBox &t : spec_.thresholds)
+  for (const ThresholdBox &t : def_.thresholds)
     s.put(slotKey(t.key, sl), StrNum(a.value(t.value)));
   s.put(slotKey("SIEMPRE", sl), BoolToStr(a.Siempre));
   s.put(slotKey("INICIO", sl), TimeText(a.Inicio));
   s.put(slotKey("FINAL", sl), TimeText(a.Final));
   s.put(slotKey("SEMANA", sl), StrNum(int(a.Semana)));
-  if (spec_.flagCondition)
+  if (def_.flagCondition)
     s.put(slotKey("FLAG", sl), StrNum(int(a.Flag)));
   const ActionList *lists[3] = {&a.ActHi, &a.ActLo, &a.ActNo};
-  const int listCount = spec_.normalList ? 3 : 2;
+  const int listCount = def_.normalList ? 3 : 2;
   for (int k = 0; k < ActionSlotsUsed; ++k)
     for (int l = 0; l < listCount; ++l)
       s.put(actionKey(kListKeys[l], sl, k), StrNum(int((*lists[l])[k])));
 }
 
 bool ChannelPage::doRestoreConf(QString *failedEntry) {
-  for (int i = 0; i < spec_.channels; ++i) {
-    const PageSection s(QLatin1String(spec_.section), i);
-    SectionReader r(s, spec_.restoreStopsAtFailure);
+  for (int i = 0; i < def_.channels; ++i) {
+    const PageSection s(QLatin1String(def_.section), i);
+    SectionReader r(s, def_.restoreStopsAtFailure);
     restoreChannel(r, i);
-    for (int sl = 0; sl < spec_.slotCount; ++sl)
+    for (int sl = 0; sl < def_.slotCount; ++sl)
       restoreSlot(r, i, sl);
     if (!r.ok()) {
       // The page stops reading here; the file open goes on with the next page.
@@ -513,16 +513,16 @@ void ChannelPage::restoreSlot(SectionReader &r, int i, int sl) {
   r.boolean(slotKey("VOZ", sl), a.Voz);
   r.boolean(slotKey("GPRS", sl), a.GPRS);
   r.text(slotKey("TEXTO", sl), a.Texto);
-  for (const ThresholdBox &t : spec_.thresholds)
+  for (const ThresholdBox &t : def_.thresholds)
     r.single(slotKey(t.key, sl), a.value(t.value));
   r.boolean(slotKey("SIEMPRE", sl), a.Siempre);
   r.time(slotKey("INICIO", sl), a.Inicio);
   r.time(slotKey("FINAL", sl), a.Final);
   r.byte(slotKey("SEMANA", sl), a.Semana);
-  if (spec_.flagCondition)
+  if (def_.flagCondition)
     r.int16(slotKey("FLAG", sl), a.Flag);
   ActionList *lists[3] = {&a.ActHi, &a.ActLo, &a.ActNo};
-  const int listCount = spec_.normalList ? 3 : 2;
+  const int listCount = def_.normalList ? 3 : 2;
   for (int k = 0; k < ActionSlotsUsed; ++k)
     for (int l = 0; l < listCount; ++l)
       r.int16(actionKey(kListKeys[l], sl, k), (*lists[l])[k]);

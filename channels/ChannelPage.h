@@ -15,7 +15,7 @@
 // -------------------
 //   class E_Digital final : public ChannelPageOf<&AppState::DigitalInputs> {
 //   public:
-//     E_Digital();   // ChannelPageOf(spec) with the page's ChannelPageSpec
+//     E_Digital();   // ChannelPageOf(def) with the page's ChannelPageSpec
 //   protected:
 //     void clearTable() override;                       // ClearDigitalInputs(app())
 //     void buildChannel(QGridLayout *area) override;    // its own frames, in `area`
@@ -27,7 +27,7 @@
 //   };
 //   OSTREL_REGISTER_PAGE("E_Digital", E_Digital)
 //
-// The spec names the file section word, the title text (translated, then the
+// The definition names the file section word, the title text (translated, then the
 // channel number), the number of channels and slots, the threshold boxes
 // with their captions and keys, whether the page has the third action list
 // and the flag condition, and the note below the alarm frame. Helpers:
@@ -163,13 +163,13 @@ class ChannelPage : public ConfigPage {
 public:
   qint16 index() const { return Index; }
   qint16 confIndex() const { return ConfIndex; }
-  const ChannelPageSpec &spec() const { return spec_; }
+  const ChannelPageSpec &def() const { return def_; }
 
   // One tick of Timer1 (public so that tests can run one).
   void Timer1_Timer();
 
 protected:
-  explicit ChannelPage(ChannelPageSpec spec);
+  explicit ChannelPage(ChannelPageSpec def);
 
   // ---- What the page has of its own -------------------------------------------
   // Slot s of channel i (ChannelPageOf gives it).
@@ -238,7 +238,7 @@ protected:
 
 private:
   struct Threshold {
-    ThresholdBox spec;
+    ThresholdBox def;
     QLabel *label = nullptr;
     QLineEdit *box = nullptr;
   };
@@ -250,7 +250,7 @@ private:
   void saveSlot(const PageSection &s, int i, int sl);
   void restoreSlot(SectionReader &r, int i, int sl);
 
-  ChannelPageSpec spec_;
+  ChannelPageSpec def_;
   std::vector<Threshold> thresholds_;
 };
 

@@ -45,8 +45,8 @@ E_Analog::E_Analog() : ChannelPageOf(analogSpec()) {}
 void E_Analog::clearTable() { ClearAnalogInputs(app()); }
 
 void E_Analog::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", spec().nameMax, "Nombre de la señal");
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", spec().unitMax, "Unidad de medida de la señal");
+  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
+  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
   area->addWidget(FrameNombre, 0, 0);
   area->addWidget(FrameUnidad, 0, 1);
 

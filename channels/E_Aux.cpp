@@ -39,8 +39,8 @@ E_Aux::E_Aux() : ChannelPageOf(auxSpec()) {}
 void E_Aux::clearTable() { ClearAuxInputs(app()); }
 
 void E_Aux::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", spec().nameMax, "Nombre de la señal");
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", spec().unitMax, "Unidad de medida de la señal");
+  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
+  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
   FrameInterface = named<QGroupBox>(this, "FrameInterface");
   Interface = onOffOptions(FrameInterface);
 

@@ -37,7 +37,7 @@ E_Digital::E_Digital() : ChannelPageOf(digitalSpec()) {}
 void E_Digital::clearTable() { ClearDigitalInputs(app()); }
 
 void E_Digital::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", spec().nameMax, "Nombre de la señal");
+  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
   area->addWidget(FrameNombre, 0, 0);
 
   FrameInterface = named<QGroupBox>(this, "FrameInterface");

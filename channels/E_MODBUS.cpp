@@ -52,8 +52,8 @@ E_MODBUS::E_MODBUS() : ChannelPageOf(modbusSpec()) {}
 void E_MODBUS::clearTable() { ClearModbusChannels(app()); }
 
 void E_MODBUS::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", spec().nameMax, "Nombre de la señal");
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", spec().unitMax, "Unidad de medida de la señal");
+  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
+  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
 
   auto number = [&](QWidget *parent, const char *name, int maxTyped, const QString &widest) {
     auto *e = named<QLineEdit>(parent, name);

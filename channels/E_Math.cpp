@@ -32,8 +32,8 @@ E_Math::E_Math() : ChannelPageOf(mathSpec()) {}
 void E_Math::clearTable() { ClearMathChannels(app()); }
 
 void E_Math::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", spec().nameMax, "Nombre de la señal");
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", spec().unitMax, "Unidad de medida de la señal");
+  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
+  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
   FrameInterface = named<QGroupBox>(this, "FrameInterface");
   Interface = onOffOptions(FrameInterface);
   // The equation goes into the unit's line as typed, so ',' cannot stand in
