@@ -1,5 +1,5 @@
 // The input channel pages as a person sees them, in Spanish and in English:
-// grabbed to /tmp/ostrel-shots/<page>[-en].png with an alarm slot in use,
+// grabbed to shots/<suite>/<page>[-en].png with an alarm slot in use,
 // checked for captions that do not fit and controls outside the form, and
 // for fitting the main window's client area.
 #include "model/PageRegistry.h"
@@ -25,8 +25,7 @@ TEST_P(ChannelShots, PagesAreTidyAndFit) {
       alarm->setChecked(true);
     if (auto *always = p->findChild<QCheckBox *>("HorarioHabil"))
       always->setChecked(false);
-    const QString file = QString("/tmp/ostrel-shots/%1%2.png").arg(name, language > 1 ? "-en" : "");
-    shoot(p, name, file);
+    shoot(p, name);
     EXPECT_LE(p->width(), 1000);
     EXPECT_LE(p->height(), 700);
   }

@@ -1,5 +1,5 @@
 // The three production-test pages as a person sees them: grabbed to
-// /tmp/ostrel-shots/<page>[-en].png and checked for captions that do not fit
+// shots/<suite>/<page>[-en].png and checked for captions that do not fit
 // and controls outside the form. Their texts stay Spanish in every language.
 #include "model/PageRegistry.h"
 #include "service/ProductionTest.h"
@@ -20,8 +20,7 @@ TEST_P(ProductionShots, PagesAreTidyAndUntranslated) {
     p->ensureUi();
     EXPECT_EQ(p->findChild<QPushButton *>("Command1")->text(), "Iniciar Test");
     EXPECT_EQ(p->findChild<QLabel *>("LabelTest")->text(), "Preparado");
-    const QString suffix = language > 1 ? "-en" : "";
-    shoot(p, name, QString("/tmp/ostrel-shots/%1%2.png").arg(name, suffix));
+    shoot(p, name);
     // The longest status of the sequences fits the status line.
     auto *status = p->findChild<QLabel *>("LabelTest");
     status->setText("Comprobacion de consumo en modo idle, desconecte el USB y J9");

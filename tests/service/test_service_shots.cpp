@@ -1,5 +1,5 @@
 // The console and the firmware page as a person sees them, in Spanish and in
-// English: grabbed to /tmp/ostrel-shots/<page>[-en].png, and checked for
+// English: grabbed to shots/<suite>/<page>[-en].png, and checked for
 // captions that do not fit their controls and controls outside the form.
 #include "model/PageRegistry.h"
 #include "service/ToolWindow.h"
@@ -18,8 +18,7 @@ TEST_P(ServiceShots, ToolsAreTidyForms) {
     auto *tool = dynamic_cast<ToolWindow *>(PageRegistry::instance().window(name));
     ASSERT_NE(tool, nullptr) << name;
     tool->ensureUi();
-    const QString suffix = language > 1 ? "-en" : "";
-    shoot(tool, name, QString("/tmp/ostrel-shots/%1%2.png").arg(name, suffix));
+    shoot(tool, name);
   }
 }
 
