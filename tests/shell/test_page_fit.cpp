@@ -1,10 +1,11 @@
 // Every page and tool window as the program shows it: inside the main
 // window's client area, in Spanish and in English, grabbed with its frame to
-// shots/<suite>/<name>-<es|en>.png beside the test program. Each must fit the client area
-// whole, at the main window's fixed size (a page taller than that scrolls
-// inside itself), and be tidy (support/PageShots.h): no caption cut, no
-// control outside its parent, with the widest values a unit reports. The windows come from the page registry, so pages and tools
-// added later are checked without touching this test.
+// shots/<suite>/<name>-<es|en>.png beside the test program. Each must fit the
+// client area whole, at the main window's fixed size (a page taller than that
+// scrolls inside itself), and be tidy (support/PageShots.h): no caption cut,
+// no control outside its parent, with the widest values a unit reports. The
+// windows come from the page registry, so pages and tools added later are
+// checked without touching this test.
 #include "model/Lang.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
