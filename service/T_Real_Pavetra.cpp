@@ -63,6 +63,10 @@ void T_Real_Pavetra::buildUi() {
 
   auto *mathRow = new QHBoxLayout;
   math_ = mathFrames(this, 2);
+  // Unlike the main view's, these frames keep their design captions in every
+  // language.
+  keepCaption(math_.FrameCMat);
+  keepCaption(math_.FrameRMat);
   mathRow->addWidget(math_.FrameCMat);
   mathRow->addWidget(math_.FrameRMat, 1);
   root->addLayout(mathRow);
@@ -73,8 +77,6 @@ void T_Real_Pavetra::doLoadText() {
   Frame1->setTitle(T(QStringLiteral("Entradas analogicas")));
   Frame2->setTitle(T(QStringLiteral("Entradas/ Salidas digitales")));
   Frame4->setTitle(T(QStringLiteral("Flags")));
-  math_.FrameCMat->setTitle(T(QStringLiteral("Canales matematicos")));
-  math_.FrameRMat->setTitle(T(QStringLiteral("Registros matematicos")));
   static const char *const names[Analogs] = {"Canal 0 (15VCC):", "Canal 1 (150mVCC):", "Canal 2 (100VCA):",
                                              "Canal 3 (100VCC):"};
   static const char *const units[Analogs] = {"V", "mV", "V", "V"};
