@@ -16,7 +16,15 @@
 //    the larger of the two (ideal = max(waits, wire) + the reply), which is
 //    the bound the ratio is taken against; seq_ratio is against their sum.
 // cpu_s is the process CPU time during the transfer (program and simulated
-// unit share the thread).
+// unit share the thread); cpu_us_per_byte divides it by the bytes the
+// program received (download) or sent (upload).
+//
+// The elapsed ratios are set by the simulated unit's clock (the pacing of its
+// bytes and the prescribed waits), not by the program, which is all but idle
+// meanwhile: each run says so in its label. What the program adds is in
+// cpu_us_per_byte and in the reply gaps: from the last byte of a reply
+// leaving the unit to the "#" of the program's next frame reaching it
+// (median and worst, ms).
 #include "link/ConfDownload.h"
 #include "link/ConfUpload.h"
 #include "link/Comms.h"
@@ -28,11 +36,24 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
 using namespace bench;
+
+constexpr const char *ClockBound = "elapsed ratio set by the unit's clock; the program adds cpu_us_per_byte and the gaps";
+
+void reportGaps(benchmark::State &state, std::vector<double> gaps) {
+  state.counters["reply_gaps"] = double(gaps.size());
+  if (gaps.empty())
+    return;
+  std::sort(gaps.begin(), gaps.end());
+  state.counters["gap_median_ms"] = gaps[gaps.size() / 2];
+  state.counters["gap_worst_ms"] = gaps.back();
+}
 
 void fillMaximalModel() {
   ConfReadState st;
@@ -88,6 +109,9 @@ void BM_Download(benchmark::State &state) {
   state.counters["ratio"] = elapsed / runs / ideal;
   state.counters["cpu_s"] = cpu / runs;
   state.counters["cpu_pct"] = 100.0 * cpu * 1000 / elapsed;
+  state.counters["cpu_us_per_byte"] = cpu * 1e6 / double(rig.sim.bytesSent());
+  reportGaps(state, rig.sim.replyGaps());
+  state.SetLabel(ClockBound);
 }
 BENCHMARK(BM_Download)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -133,6 +157,9 @@ void BM_Upload(benchmark::State &state) {
   state.counters["ratio"] = elapsed / runs / ideal;
   state.counters["cpu_s"] = cpu / runs;
   state.counters["cpu_pct"] = 100.0 * cpu * 1000 / elapsed;
+  state.counters["cpu_us_per_byte"] = cpu / runs * 1e6 / double(rig.sim.rawInput().size());
+  reportGaps(state, rig.sim.replyGaps());
+  state.SetLabel(ClockBound);
 }
 BENCHMARK(BM_Upload)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

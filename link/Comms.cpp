@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 namespace {
 // A frame already under way when its wait ends is let finish as long as its
@@ -38,9 +39,18 @@ private:
 // One wait of the link: a local event loop woken by incoming data, the loss of
 // the link or its own deadline. Every wait owns its deadline, so a wait started
 // from an event handled inside another one leaves the outer deadline alone.
+//
+// A wait given `take` does not end at every byte: at 9600 baud bytes come one
+// by one, and leaving and entering the loop for each cost more than the byte
+// itself. `take` is called as data arrives, while this is the link's innermost
+// wait (a wait started inside it owns the bytes meanwhile), and ends the wait
+// by returning true. When an inner wait ends, the one around it looks at what
+// came in the meantime.
 class Comms::LinkWait {
 public:
-  LinkWait(Comms &link, qint32 ms, bool wakeOnData) : link_(link) {
+  LinkWait(Comms &link, qint32 ms, bool wakeOnData, std::function<bool()> take = {})
+      : link_(link), outer_(link.innermost_), take_(std::move(take)) {
+    link_.innermost_ = this;
     CommPort &port = *link.port_;
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -48,11 +58,23 @@ public:
       expired_ = true;
       loop_.quit();
     });
-    if (wakeOnData)
+    if (take_)
+      QObject::connect(&port, &CommPort::dataArrived, &loop_, [this] {
+        if (link_.innermost_ == this && take_())
+          loop_.quit();
+      });
+    else if (wakeOnData)
       QObject::connect(&port, &CommPort::dataArrived, &loop_, &QEventLoop::quit);
     QObject::connect(&port, &CommPort::linkLost, &loop_, &QEventLoop::quit);
     restart(ms);
   }
+  ~LinkWait() {
+    link_.innermost_ = outer_;
+    if (outer_)
+      outer_->loop_.quit();
+  }
+  LinkWait(const LinkWait &) = delete;
+  LinkWait &operator=(const LinkWait &) = delete;
   void restart(qint32 ms) {
     expired_ = ms <= 0;
     if (!expired_)
@@ -71,6 +93,8 @@ public:
 
 private:
   Comms &link_;
+  LinkWait *outer_;
+  std::function<bool()> take_;
   QEventLoop loop_;
   QTimer timer_;
   bool expired_ = false;
@@ -238,30 +262,29 @@ bool Comms::RxSer(qint32 timeOut) {
 
 bool Comms::readFrame(qint32 timeOut) {
   FrameReceiver rx;
-  LinkWait w(*this, timeOut, true);
+  FrameReceiver::Step end = FrameReceiver::Step::Idle;
   bool inGrace = false;
-  for (;;) {
+  LinkWait *wait = nullptr;
+  // Takes what has arrived, up to the end of a frame (what follows it stays
+  // for the next read); true when a frame ended.
+  auto take = [&] {
     bool got = false;
-    while (port_->InBufferCount() > 0) {
-      const QByteArray b = port_->InputBytes(1);
-      if (b.isEmpty())
-        break;
+    char byte = 0;
+    while (end == FrameReceiver::Step::Idle && port_->getByte(&byte)) {
       got = true;
-      switch (rx.feed(b[0])) {
-      case FrameReceiver::Step::Valid:
-        RxBuf = rx.text();
-        return true;
-      case FrameReceiver::Step::Invalid:
-        RxBuf.clear();
-        return false;
-      default:
-        break;
-      }
+      const FrameReceiver::Step step = rx.feed(byte);
+      if (step == FrameReceiver::Step::Valid || step == FrameReceiver::Step::Invalid)
+        end = step;
     }
-    if (!port_->PortOpen())
+    if (inGrace && got && end == FrameReceiver::Step::Idle)
+      wait->restart(FrameGapMs);
+    return end != FrameReceiver::Step::Idle;
+  };
+  LinkWait w(*this, timeOut, true, take);
+  wait = &w;
+  for (;;) {
+    if (take() || !port_->PortOpen())
       break;
-    if (inGrace && got)
-      w.restart(FrameGapMs);
     if (w.expired()) {
       if (!rx.collecting() || inGrace)
         break;
@@ -269,6 +292,10 @@ bool Comms::readFrame(qint32 timeOut) {
       w.restart(FrameGapMs);
     }
     w.wait();
+  }
+  if (end == FrameReceiver::Step::Valid) {
+    RxBuf = rx.text();
+    return true;
   }
   RxBuf.clear();
   return false;

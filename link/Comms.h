@@ -211,6 +211,7 @@ private:
   // Events handled while a wait pumps them are not the holder's calls.
   class Pumping;
   class LinkWait;
+  LinkWait *innermost_ = nullptr;
   void onComm();
   bool readFrame(qint32 timeOut);
   // TxSer; `pendingOnly`: the drain before the first send takes only what

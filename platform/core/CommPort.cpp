@@ -440,6 +440,8 @@ QByteArray CommPort::InputBytes(int max) {
   return max <= 0 ? port_->readAll() : port_->read(max);
 }
 
+bool CommPort::getByte(char *byte) { return PortOpen() && port_->getChar(byte); }
+
 QString CommPort::Input() { return decode1252(InputBytes(InputLen)); }
 
 bool CommPort::Output(const QString &text) { return OutputBytes(encode1252(text)); }

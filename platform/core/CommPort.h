@@ -62,6 +62,9 @@ public:
   // Up to InputLen characters (all when InputLen is 0), Windows-1252 decoded.
   QString Input();
   QByteArray InputBytes(int max);
+  // One byte from the input buffer, the cheap way a receiver reads byte by
+  // byte; false when none is there or the port is closed.
+  bool getByte(char *byte);
   // Queues text (Windows-1252 encoded). Returns false when the port is closed.
   bool Output(const QString &text);
   bool OutputBytes(const QByteArray &bytes);

@@ -180,6 +180,8 @@ void SimUnit::clearRecords() {
   uploadSet_.clear();
   closings_.clear();
   dialled_.clear();
+  replyGaps_.clear();
+  replyEnd_ = -1;
 }
 
 quint8 SimUnit::checksum(const QByteArray &body) {
@@ -256,6 +258,8 @@ void SimUnit::pump() {
     }
     const bool close = o.closeAfter;
     out_.pop_front();
+    if (out_.empty())
+      replyEnd_ = now();
     if (close) {
       closeMaster();
       return;
@@ -377,6 +381,10 @@ void SimUnit::onReadable() {
     const ssize_t n = ::read(pty_->masterFd(), buf, sizeof buf);
     if (n > 0) {
       raw_.append(buf, qsizetype(n));
+      if (replyEnd_ >= 0 && QByteArrayView(buf, qsizetype(n)).contains('#')) {
+        replyGaps_.push_back(now() - replyEnd_);
+        replyEnd_ = -1;
+      }
       if (options.paced && options.baud > 0) {
         // The pty takes the bytes at once; a unit on a real line would get
         // them one character time apart.

@@ -184,6 +184,10 @@ public:
   const QByteArray &rawInput() const { return raw_; }            // every byte
   int badFrames() const { return badFrames_; }
   qint64 bytesSent() const { return bytesSent_; }                  // every byte the unit wrote
+  // For each reply the program answered with a frame: ms from the reply's
+  // last byte leaving the unit to the "#" of the program's next frame
+  // reaching it (before the unit's own input pacing), what the program adds.
+  const std::vector<double> &replyGaps() const { return replyGaps_; }
   const std::vector<UploadLine> &uploadLines() const { return upload_; }   // every "#45" line
   const std::vector<UploadLine> &uploadSet() const { return uploadSet_; }  // lines since the last 000
   const std::vector<int> &closings() const { return closings_; }           // "#46" counts
@@ -272,6 +276,8 @@ private:
   QByteArray raw_;
   int badFrames_ = 0;
   qint64 bytesSent_ = 0;
+  double replyEnd_ = -1;
+  std::vector<double> replyGaps_;
   std::vector<UploadLine> upload_, uploadSet_;
   std::vector<int> closings_;
   QString dialled_;
