@@ -12,9 +12,12 @@
 #include <QApplication>
 #include <QObject>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <string>
 #include <sys/resource.h>
 #include <time.h>
+#include <vector>
 
 namespace bench {
 
@@ -100,6 +103,28 @@ private:
   QObject context_;
   SimUnit *sim_ = nullptr;
 };
+
+// A figure measured for the baseline and for the program in turn, several
+// times: min/median/max of each as <who>_min_<unit> ..., and the ratio of
+// the medians beside its target.
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+inline void reportPaired(benchmark::State &state, const std::vector<double> &baseline,
+                         const std::vector<double> &program, const std::string &unit, double targetRatio) {
+  if (baseline.empty() || program.empty())
+    return;
+  auto spread = [&](const std::string &who, const std::vector<double> &v) {
+    state.counters[who + "_min_" + unit] = *std::min_element(v.begin(), v.end());
+    state.counters[who + "_median_" + unit] = median(v);
+    state.counters[who + "_max_" + unit] = *std::max_element(v.begin(), v.end());
+  };
+  spread("baseline", baseline);
+  spread("program", program);
+  state.counters["ratio"] = median(program) / median(baseline);
+  state.counters["target_ratio"] = targetRatio;
+}
 
 // Time the frame around `body` takes on the wire at 9600 baud, in ms.
 inline double wireMs(const QString &body) { return double(SimUnit::frame(body).size()) * ByteMs; }

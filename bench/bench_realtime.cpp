@@ -165,13 +165,4 @@ BENCHMARK(BM_IdleWithTheViewHidden20s)->Iterations(1)->Unit(benchmark::kSecond)-
 
 } // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication a(argc, argv);
-  if (!installTestEnvironment()) // no real serial device, no real settings
-    return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return bench::runBenchmarks(argc, argv); }

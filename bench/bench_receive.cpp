@@ -79,13 +79,6 @@ bool readerRound(const QString &device, Sample &out) {
   return done;
 }
 
-void report(benchmark::State &state, const char *name, std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  state.counters[std::string(name) + "_min_us_per_byte"] = v.front();
-  state.counters[std::string(name) + "_median_us_per_byte"] = v[v.size() / 2];
-  state.counters[std::string(name) + "_max_us_per_byte"] = v.back();
-}
-
 void BM_ReceiveDumpCpuPerByte(benchmark::State &state) {
   QTemporaryFile dump;
   if (!dump.open()) {
@@ -128,24 +121,10 @@ void BM_ReceiveDumpCpuPerByte(benchmark::State &state) {
   }
   state.counters["lines"] = double(lines.size());
   state.counters["bytes"] = double(bytes);
-  report(state, "baseline", reader);
-  report(state, "program", program);
-  std::sort(program.begin(), program.end());
-  std::sort(reader.begin(), reader.end());
-  state.counters["ratio"] = program[program.size() / 2] / reader[reader.size() / 2];
-  state.counters["target_ratio"] = 1.2;
+  reportPaired(state, reader, program, "us_per_byte", 1.2);
 }
 BENCHMARK(BM_ReceiveDumpCpuPerByte)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication a(argc, argv);
-  if (!installTestEnvironment()) // no real serial device, no real settings
-    return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return bench::runBenchmarks(argc, argv); }

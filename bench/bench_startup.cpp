@@ -5,6 +5,7 @@
 //  - as a user feels it (BM_StartAsProcess below): from exec of a process to
 //    the first paint of its main window, against a bare window of the same
 //    layout started in turn.
+#include "BenchSupport.h"
 #include "support/ScriptedDialogs.h"
 
 #include "model/Dialogs.h"
@@ -129,13 +130,6 @@ struct StartRig {
   }
 };
 
-void setMinMedianMax(benchmark::State &state, const std::string &name, std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  state.counters[name + "_min_ms"] = v.front();
-  state.counters[name + "_median_ms"] = v[v.size() / 2];
-  state.counters[name + "_max_ms"] = v.back();
-}
-
 void BM_StartAsProcess(benchmark::State &state) {
   StartRig rig;
   if (!rig.ok) {
@@ -157,12 +151,7 @@ void BM_StartAsProcess(benchmark::State &state) {
       p.push_back(pm);
     }
   }
-  setMinMedianMax(state, "baseline", b);
-  setMinMedianMax(state, "program", p);
-  std::sort(b.begin(), b.end());
-  std::sort(p.begin(), p.end());
-  state.counters["ratio"] = p[p.size() / 2] / b[b.size() / 2];
-  state.counters["target_ratio"] = 1.25;
+  bench::reportPaired(state, b, p, "ms", 1.25);
 }
 BENCHMARK(BM_StartAsProcess)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
