@@ -10,19 +10,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QPointer<Ayuda> &instance() {
-  static QPointer<Ayuda> p;
-  return p;
-}
 
 // The pulse units, with the factor that turns the amount into litres (or
 // leaves another unit as it is).
@@ -43,27 +36,7 @@ constexpr FlowUnit kFlowUnits[] = {
 
 } // namespace
 
-Ayuda *Ayuda::current() { return instance().data(); }
-
-Ayuda *Ayuda::showCalculator(QWidget *parent) {
-  QPointer<Ayuda> &p = instance();
-  if (!p)
-    p = new Ayuda(parent);
-  p->show();
-  p->raise();
-  p->activateWindow();
-  return p;
-}
-
-Ayuda::Ayuda(QWidget *parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Ayuda"));
-  // Closing unloads the window: the next opening starts empty.
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(false);
-  setWindowTitle(T("Ayuda"));
-  setWindowIcon(QIcon(app().IconPath));
-
+Ayuda::Ayuda(QWidget *parent) : OneWindow(parent, QStringLiteral("Ayuda")) {
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
   auto *grid = new QGridLayout;

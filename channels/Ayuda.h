@@ -4,22 +4,18 @@
 // passes between it and the page: the user types the result into the ratio.
 #pragma once
 
-#include <QDialog>
+#include "channels/OneWindow.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Ayuda final : public QDialog {
+class Ayuda final : public OneWindow<Ayuda> {
   Q_OBJECT
-public:
-  // Shows the one calculator without waiting for it: a fresh one when there
-  // is none (or it was closed), else the open one, brought forward as it is.
-  static Ayuda *showCalculator(QWidget *parent);
-  // The open calculator, nullptr when there is none.
-  static Ayuda *current();
+  friend class OneWindow<Ayuda>;
 
+public:
   // "Calcular".
   void CalcButton_Click();
 

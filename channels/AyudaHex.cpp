@@ -6,40 +6,11 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QIcon>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QPointer<AyudaHex> &instance() {
-  static QPointer<AyudaHex> p;
-  return p;
-}
-} // namespace
-
-AyudaHex *AyudaHex::current() { return instance().data(); }
-
-AyudaHex *AyudaHex::showCalculator(QWidget *parent) {
-  QPointer<AyudaHex> &p = instance();
-  if (!p)
-    p = new AyudaHex(parent);
-  p->show();
-  p->raise();
-  p->activateWindow();
-  return p;
-}
-
-AyudaHex::AyudaHex(QWidget *parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("AyudaHex"));
-  // Closing unloads the window: the next opening starts clear.
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(false);
-  setWindowTitle(T(QStringLiteral("Ayuda")));
-  setWindowIcon(QIcon(app().IconPath));
-
+AyudaHex::AyudaHex(QWidget *parent) : OneWindow(parent, QStringLiteral("AyudaHex")) {
   auto *root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
   auto *bits = new QGridLayout;

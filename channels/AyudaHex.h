@@ -3,21 +3,17 @@
 // between the two windows: the user types the value into the mask.
 #pragma once
 
-#include <QDialog>
+#include "channels/OneWindow.h"
+
 #include <array>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class AyudaHex final : public QDialog {
+class AyudaHex final : public OneWindow<AyudaHex> {
   Q_OBJECT
-public:
-  // Shows the one calculator without waiting for it: creates it when there is
-  // none (or it was closed), else brings the open one forward with its ticks.
-  static AyudaHex *showCalculator(QWidget *parent);
-  // The open calculator, nullptr when there is none.
-  static AyudaHex *current();
+  friend class OneWindow<AyudaHex>;
 
 private:
   explicit AyudaHex(QWidget *parent);
