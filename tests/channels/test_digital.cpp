@@ -2,6 +2,7 @@
 // channel page shares: what Clear shows, the notification precedence, the
 // enabling rule, slot and channel changes, the numeric checks, the action
 // buttons, and the file scheme with its restore table.
+#include "AlarmSlotsRoundTrip.h"
 #include "channels/E_Digital.h"
 #include "support/PageTest.h"
 
@@ -219,22 +220,10 @@ TEST_F(DigitalTest, EveryFieldComesBackFromItsFile) {
     DigitalInput &r = rec(i);
     r.Nombre = QString("In%1").arg(i);
     r.NC = i % 2;
+    fillAlarmSlots(r, i);
     for (int s = 0; s < 4; ++s) {
-      r.Habil[s] = (i + s) % 2;
-      r.Rest[s] = s == 1, r.Renv[s] = s == 2;
-      r.SMS[s] = s == 0, r.Voz[s] = s == 1, r.GPRS[s] = s == 3;
-      r.Texto[s] = QString("T%1%2").arg(i).arg(s);
       r.Persist[s] = 0.5f * s + i;
       r.Rearm[s] = -float(s);
-      r.Siempre[s] = s != 2;
-      r.Inicio[s] = QTime(i, s * 10, 5);
-      r.Final[s] = QTime(23, 59, 59 - s);
-      r.Semana[s] = quint8(1 << s);
-      r.Flag[s] = qint16(i + s);
-      for (int k = 0; k < 8; ++k) {
-        r.ActHi[s][k] = qint16(100 * i + 10 * s + k);
-        r.ActLo[s][k] = qint16(-k);
-      }
     }
   }
   page->LoadData();
@@ -267,22 +256,8 @@ TEST_F(DigitalTest, EveryFieldComesBackFromItsFile) {
     const DigitalInput &a = before.DigitalInputs[i], &b = rec(i);
     EXPECT_EQ(a.Nombre, b.Nombre);
     EXPECT_EQ(a.NC, b.NC);
-    EXPECT_EQ(a.Habil, b.Habil);
-    EXPECT_EQ(a.Rest, b.Rest);
-    EXPECT_EQ(a.Renv, b.Renv);
-    EXPECT_EQ(a.SMS, b.SMS);
-    EXPECT_EQ(a.Voz, b.Voz);
-    EXPECT_EQ(a.GPRS, b.GPRS);
-    EXPECT_EQ(a.Texto, b.Texto);
-    EXPECT_EQ(a.Persist, b.Persist);
+    expectSameAlarmSlots(a, b);
     EXPECT_EQ(a.Rearm, b.Rearm);
-    EXPECT_EQ(a.Siempre, b.Siempre);
-    EXPECT_EQ(a.Inicio, b.Inicio);
-    EXPECT_EQ(a.Final, b.Final);
-    EXPECT_EQ(a.Semana, b.Semana);
-    EXPECT_EQ(a.Flag, b.Flag);
-    EXPECT_EQ(a.ActHi, b.ActHi);
-    EXPECT_EQ(a.ActLo, b.ActLo);
   }
 }
 

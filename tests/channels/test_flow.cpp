@@ -2,6 +2,7 @@
 // thresholds held in pulses and shown in engineering units, a visit that
 // changes nothing, the numeric checks, the totaliser frame without a unit,
 // the file sections; and the pulse calculator.
+#include "AlarmSlotsRoundTrip.h"
 #include "channels/Ayuda.h"
 #include "channels/Caudal.h"
 #include "channels/SetTotal.h"
@@ -310,18 +311,11 @@ TEST_F(FlowTest, EveryFieldComesBackFromItsFile) {
     r.Interfaz = i % 2 ? IfEnabled : IfOff;
     r.Ratio = 0.25f * float(i);
     r.TimeBase = qint16(60 * i);
+    fillAlarmSlots(r, i);
     for (int s = 0; s < 4; ++s) {
-      r.Habil[s] = (i + s) % 2;
-      r.Rest[s] = s == 1, r.Renv[s] = s == 2;
-      r.SMS[s] = s == 0, r.Voz[s] = s == 1, r.GPRS[s] = s == 3;
-      r.Texto[s] = QString("T%1%2").arg(i).arg(s);
       r.Minimo[s] = float(i * 10 + s), r.Maximo[s] = 1000.5f, r.Histeresis[s] = -2, r.Persist[s] = float(s);
-      r.Siempre[s] = s != 2;
-      r.Inicio[s] = QTime(i, s * 10, 5), r.Final[s] = QTime(23, 59, 59 - s);
-      r.Semana[s] = quint8(1 << s);
-      r.Flag[s] = qint16(i + s);
       for (int k = 0; k < 8; ++k)
-        r.ActHi[s][k] = qint16(100 * i + 10 * s + k), r.ActLo[s][k] = qint16(-k), r.ActNo[s][k] = qint16(k);
+        r.ActNo[s][k] = qint16(k);
     }
   }
   page->LoadData();
@@ -353,24 +347,10 @@ TEST_F(FlowTest, EveryFieldComesBackFromItsFile) {
     EXPECT_EQ(a.Interfaz, b.Interfaz);
     EXPECT_EQ(a.Ratio, b.Ratio);
     EXPECT_EQ(a.TimeBase, b.TimeBase);
-    EXPECT_EQ(a.Habil, b.Habil);
-    EXPECT_EQ(a.Rest, b.Rest);
-    EXPECT_EQ(a.Renv, b.Renv);
-    EXPECT_EQ(a.SMS, b.SMS);
-    EXPECT_EQ(a.Voz, b.Voz);
-    EXPECT_EQ(a.GPRS, b.GPRS);
-    EXPECT_EQ(a.Texto, b.Texto);
+    expectSameAlarmSlots(a, b);
     EXPECT_EQ(a.Minimo, b.Minimo);
     EXPECT_EQ(a.Maximo, b.Maximo);
     EXPECT_EQ(a.Histeresis, b.Histeresis);
-    EXPECT_EQ(a.Persist, b.Persist);
-    EXPECT_EQ(a.Siempre, b.Siempre);
-    EXPECT_EQ(a.Inicio, b.Inicio);
-    EXPECT_EQ(a.Final, b.Final);
-    EXPECT_EQ(a.Semana, b.Semana);
-    EXPECT_EQ(a.Flag, b.Flag);
-    EXPECT_EQ(a.ActHi, b.ActHi);
-    EXPECT_EQ(a.ActLo, b.ActLo);
     EXPECT_EQ(a.ActNo, b.ActNo);
   }
 }
