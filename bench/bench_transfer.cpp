@@ -163,6 +163,49 @@ void BM_Upload(benchmark::State &state) {
 }
 BENCHMARK(BM_Upload)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The upload against a unit that acknowledges every line ("#BA1"), with the
+// fast acknowledgement: a line whose answer comes within the 10 ms wait is
+// followed by the next one as soon as the answer is in, so the time from the
+// answer's last byte to the program's next line is the program's own (reply
+// gaps; a line written when the wait ran out first has none). The ratio is
+// against the wire time of both directions, which overlap where the wait ran
+// out: it is set by the unit's clock.
+void BM_UploadAcknowledged(benchmark::State &state) {
+  Rig rig(/*paced=*/true);
+  if (!rig.ok) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  rig.sim.options.ackLines = true;
+  prepareApp(FeatAll);
+  fillMaximalModel();
+  const QStringList lines = BuildConfLines(app(), FeatAll, EditionCounts::of(app())).lines;
+  double wire = wireMs(QString("46%1").arg(lines.size(), 3, 10, QChar('0'))) + wireMs("B91");
+  for (int i = 0; i < lines.size(); ++i)
+    wire += wireMs(QString("45%1").arg(i, 3, 10, QChar('0')) + lines[i]) + wireMs("BA1");
+  double elapsed = 0, cpu = 0;
+  for (auto _ : state) {
+    rig.sim.clearRecords();
+    QElapsedTimer t;
+    const double c0 = cpuSeconds();
+    t.start();
+    if (!rig.link.WriteConf() || int(rig.sim.uploadSet().size()) != lines.size()) {
+      state.SkipWithError("upload failed");
+      return;
+    }
+    elapsed = double(t.nsecsElapsed()) / 1e6;
+    cpu = cpuSeconds() - c0;
+  }
+  state.counters["lines"] = lines.size();
+  state.counters["wire_ms"] = wire;
+  state.counters["elapsed_ms"] = elapsed;
+  state.counters["ratio"] = elapsed / wire;
+  state.counters["cpu_us_per_byte"] = cpu * 1e6 / double(rig.sim.rawInput().size());
+  reportGaps(state, rig.sim.replyGaps());
+  state.SetLabel(ClockBound);
+}
+BENCHMARK(BM_UploadAcknowledged)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv) {
