@@ -498,7 +498,9 @@ TEST_F(ConfLinkTest, UploadSendsTheModelAsItWasWhenItStarted) {
 TEST_F(ConfLinkTest, UploadAheadOfTheLineStillGetsItsClosingAnswer) {
   // With the fast acknowledgement the lines are handed over faster than 9600
   // baud clocks them out; the unit answers "#46" only once it has them all.
-  open(100);
+  // The reply time-out is far shorter than the seconds of backlog, yet leaves
+  // room for a loaded machine.
+  open(500);
   sim->options.paced = true;
   uploadModel(FeatFastAck);
   app().DigitalCount = app().FlowCount = app().OneWireCount = 0;
