@@ -503,7 +503,6 @@ TEST_F(ConfLinkTest, UploadAheadOfTheLineStillGetsItsClosingAnswer) {
   open(500);
   sim->options.paced = true;
   uploadModel(FeatFastAck);
-  app().DigitalCount = app().FlowCount = app().OneWireCount = 0;
   const QStringList lines = planned();
   ASSERT_TRUE(link->WriteConf());
   EXPECT_EQ(sentSet(*sim), lines);
