@@ -18,8 +18,6 @@ protected:
     page->showPage();
   }
   AnalogInput &rec(int i) { return app().AnalogInputs[i]; }
-  bool on(const char *name) { return w<QAbstractButton>(name)->isChecked(); }
-  QString text(const char *name) { return w<QLineEdit>(name)->text(); }
   const char *const options[5] = {"Int_NoHabil", "Int_4_20", "Int_0_5", "Int_0_10", "Int_Press"};
 
   E_Analog *page = nullptr;

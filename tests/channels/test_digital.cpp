@@ -24,10 +24,6 @@ protected:
     page->showPage();
   }
   DigitalInput &rec(int i) { return app().DigitalInputs[i]; }
-  bool on(const char *name) { return w<QAbstractButton>(name)->isChecked(); }
-  bool enabled(const char *name) { return w(name)->isEnabled(); }
-  QString text(const char *name) { return w<QLineEdit>(name)->text(); }
-  bool red(const char *name) { return w<QLineEdit>(name)->palette().color(QPalette::Base) == QColor(255, 0, 0); }
   // Leaves the page and comes back to input i, as the navigation does.
   void revisit(int i) {
     page->ChangeIndex(qint16(i == 0 ? 1 : 0));

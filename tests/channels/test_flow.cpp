@@ -27,10 +27,6 @@ protected:
     page->showPage();
   }
   FlowMeter &rec(int i) { return app().FlowMeters[i]; }
-  bool on(const char *name) { return w<QAbstractButton>(name)->isChecked(); }
-  bool enabled(const char *name) { return w(name)->isEnabled(); }
-  QString text(const char *name) { return w<QLineEdit>(name)->text(); }
-  bool red(const char *name) { return w<QLineEdit>(name)->palette().color(QPalette::Base) == QColor(255, 0, 0); }
   // Leaves the meter and comes back to it, as the navigation does.
   void revisit(int i) {
     page->ChangeIndex(qint16(i == 0 ? 1 : 0));

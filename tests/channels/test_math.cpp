@@ -18,7 +18,6 @@ protected:
     page = &open<E_Math>("E_Math");
     page->showPage();
   }
-  bool red(const char *box) { return w<QLineEdit>(box)->palette().color(QPalette::Base) == QColor(255, 0, 0); }
   void tick() { page->Timer1_Timer(); }
   E_Math *page = nullptr;
 };

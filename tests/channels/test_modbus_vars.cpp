@@ -28,8 +28,6 @@ protected:
     PageTest::TearDown();
   }
   QString label(const char *name) { return w<QLabel>(name)->text(); }
-  bool red(const char *box) { return w<QLineEdit>(box)->palette().color(QPalette::Base) == QColor(255, 0, 0); }
-  bool enabled(const char *name) { return w(name)->isEnabled(); }
   void tick() { page->Timer1_Timer(); }
   E_MODBUS *page = nullptr;
 };

@@ -31,7 +31,6 @@ protected:
     PageTest::TearDown();
   }
   OneWireProbe &rec(int i) { return app().OneWireProbes[i]; }
-  bool on(const char *name) { return w<QAbstractButton>(name)->isChecked(); }
   QString id(const char *box) { return w<IPBox>(box)->longAddress(); }
 
   // A unit on the line, connected as the connection driver leaves it.

@@ -17,7 +17,6 @@ protected:
   QString offShown() { return w<QComboBox>("ComboT_OFF")->currentText(); }
   QString rateShown() { return w<QComboBox>("ComboSamples")->currentText(); }
   QString ratioShown() { return w<QLineEdit>("TextRatio")->text(); }
-  bool red(const char *box) { return w<QLineEdit>(box)->palette().color(QPalette::Base) == QColor(255, 0, 0); }
 };
 
 TEST_F(PavetraTest, CreationSettlesAFreshModelOnTheFirstEntries) {

@@ -67,6 +67,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -211,6 +212,13 @@ protected:
   }
   // Triggers the action `name` (a toolbar or menu entry).
   void trigger(const QString &name) { child<QAction>(current(), name)->trigger(); }
+
+  // What a control shows, for assertions.
+  bool on(const QString &name) const { return w<QAbstractButton>(name)->isChecked(); }
+  bool enabled(const QString &name) const { return w(name)->isEnabled(); }
+  QString text(const QString &name) const { return w<QLineEdit>(name)->text(); }
+  // A box its page's check painted as refused.
+  bool red(const QString &name) const { return w<QLineEdit>(name)->palette().color(QPalette::Base) == QColor(255, 0, 0); }
 
   // ---- File -----------------------------------------------------------------
 
