@@ -8,6 +8,7 @@
 #include "model/Shared.h"
 #include "shell/General.h"
 #include "shell/NavTree.h"
+#include "shell/PageForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,6 +115,7 @@ Main::Main(QWidget *parent) : QMainWindow(parent) {
   connect(tree_, &QTreeWidget::itemActivated, this, &Main::itemClicked);
 
   PageRegistry::instance().setCreatedHook([this](const QString &name, PageWindow *w) { adopt(name, w); });
+  pageFramer() = [this](QWidget *page) { frame(page); };
   General::setFileHooks([this] { SaveConf(); }, [this] { return RestoreConf(); });
 
   startUp();
@@ -124,8 +126,10 @@ Main::~Main() {
     PageRegistry::instance().setCreatedHook({});
     General::setFileHooks({}, {});
   }
-  if (g_main == this)
+  if (g_main == this) {
     g_main = nullptr;
+    pageFramer() = nullptr;
+  }
 }
 
 void Main::startUp() {
@@ -188,6 +192,22 @@ void Main::adopt(const QString &name, PageWindow *w) {
   auto *widget = qobject_cast<QWidget *>(w->object());
   if (!widget || !widget->isWindow() || qobject_cast<QMdiSubWindow *>(widget->parentWidget()))
     return;
+  // The frame waits for the page's first show: most pages are never shown in
+  // a session, and a frame costs its style's title-bar icons.
+  widget->setProperty(PageNameProperty, name);
+  // Pages build their controls when first shown, and some grow with the
+  // texts they are given: the frame follows the page's size.
+  widget->installEventFilter(this);
+}
+
+QMdiSubWindow *Main::frame(QWidget *page) {
+  if (!page)
+    return nullptr;
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(page->parentWidget()))
+    return sub;
+  const QString name = page->property(PageNameProperty).toString();
+  if (name.isEmpty() || !page->isWindow())
+    return nullptr;
   // A child window without border or title bar: the tree alone decides which
   // page shows, so a page has no buttons that could hide or shrink it.
   auto *sub = new QMdiSubWindow(nullptr, Qt::SubWindow | Qt::FramelessWindowHint);
@@ -195,15 +215,13 @@ void Main::adopt(const QString &name, PageWindow *w) {
   sub->setProperty(PageNameProperty, name);
   // Pages are hidden, never closed, while the program runs.
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
-  sub->setWidget(widget);
+  sub->setWidget(page);
   mdi_->addSubWindow(sub);
   sub->adjustSize();
   sub->setFixedSize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
   sub->hide();
   sub->installEventFilter(this);
-  // Pages build their controls when first shown, and some grow with the
-  // texts they are given: the frame follows the page's size.
-  widget->installEventFilter(this);
+  return sub;
 }
 
 bool Main::eventFilter(QObject *watched, QEvent *e) {
@@ -252,6 +270,7 @@ void Main::NodeClick(const QString &key) {
   if (target->index)
     if (auto *p = dynamic_cast<ConfigPageInterface *>(w))
       p->ChangeIndex(*target->index);
+  frame(qobject_cast<QWidget *>(w->object()));
   w->showPage();
   if (QMdiSubWindow *f = frameOf(w)) {
     f->show();

@@ -13,6 +13,7 @@
 
 class QDockWidget;
 class QMdiArea;
+class QMdiSubWindow;
 class QTreeWidget;
 class QTreeWidgetItem;
 class PageWindow;
@@ -61,6 +62,7 @@ private:
   void startUp();
   void readSettings();
   void adopt(const QString &name, PageWindow *w);
+  QMdiSubWindow *frame(QWidget *page);
   void shutDown();
   void itemClicked(QTreeWidgetItem *item);
 

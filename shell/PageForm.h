@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 // A new child of `parent` of type W, named so tests and GUI tools find it.
 template <class W> W *named(QWidget *parent, const char *name) {
   auto *w = new W(parent);
@@ -40,6 +42,13 @@ template <class Fn> QTimer *startPageTimer(QObject *page, const char *name, int 
   return t;
 }
 
+// Puts a page into its frame in the client area the first time it is shown
+// (set by the main window; without it a page shows on its own, e.g. in tests).
+inline std::function<void(QWidget *)> &pageFramer() {
+  static std::function<void(QWidget *)> framer;
+  return framer;
+}
+
 // The frame a page sits in inside the client area (the page itself when it
 // has none, e.g. in tests).
 inline QWidget *pageFrame(QWidget *page) {
@@ -59,6 +68,8 @@ inline void hidePageWithFrame(QWidget *page) {
 // Shows a page (and its frame) at the top-left corner of the client area, on
 // top of the others.
 inline void showPageAtCorner(QWidget *page) {
+  if (pageFramer())
+    pageFramer()(page);
   QWidget *f = pageFrame(page);
   page->show();
   if (f != page) {

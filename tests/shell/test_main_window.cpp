@@ -200,10 +200,15 @@ TEST_F(ShellTest, CaptionFrameAndPagesClearedThenHiddenInOrder) {
   expected << QStringLiteral("hide:Terminal");
   EXPECT_EQ(fakeLog().join(' ').toStdString(), expected.join(' ').toStdString());
   EXPECT_TRUE(visiblePages().isEmpty());
+  // A page gets its frame when first shown, not before.
+  EXPECT_EQ(fake(QStringLiteral("General"))->parentWidget(), nullptr);
+  EXPECT_TRUE(main->clientArea()->subWindowList().isEmpty());
   // Every page is a child window of the client area without border or title
   // bar: no buttons that could minimise, maximise or close it.
+  main->NodeClick(QStringLiteral("General"));
   auto *sub = qobject_cast<QMdiSubWindow *>(fake(QStringLiteral("General"))->parentWidget());
   ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(main->clientArea()->subWindowList(), QList<QMdiSubWindow *>{sub});
   EXPECT_EQ(sub->mdiArea(), main->clientArea());
   EXPECT_TRUE(sub->windowFlags() & Qt::FramelessWindowHint);
   for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
