@@ -277,6 +277,9 @@ void Main::NodeClick(const QString &key) {
     f->move(0, 0);
     mdi_->setActiveSubWindow(f);
   }
+  // The keyboard stays in the tree, where the user chooses the next page;
+  // Tab goes into the page.
+  tree_->setFocus(Qt::OtherFocusReason);
 }
 
 bool Main::SaveConf() {

@@ -340,6 +340,7 @@ TEST_F(ShellTest, ClickHidesEveryPageThenChangesIndexAndShowsAtTopLeft) {
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->pos(), QPoint(0, 0));
   EXPECT_EQ(main->clientArea()->activeSubWindow(), sub);
+  EXPECT_EQ(QApplication::focusWidget(), main->Tree());
 
   // Leaving the page stores what it shows; the macro page is only shown.
   FakePage *digital = fake(QStringLiteral("E_Digital"));
