@@ -60,12 +60,9 @@ Caudal::Caudal() : ChannelPageOf(flowSpec()) {}
 void Caudal::clearTable() { ClearFlowMeters(app()); }
 
 void Caudal::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
+  // Wider than on the other pages: the name takes up to 31 characters here.
   Nombre->setMinimumWidth(Nombre->fontMetrics().averageCharWidth() * 26);
-  area->addWidget(FrameNombre, 0, 0);
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
   Unidad->setMinimumWidth(Unidad->fontMetrics().averageCharWidth() * 12);
-  area->addWidget(FrameUnidad, 0, 1);
 
   FrameInterface = named<QGroupBox>(this, "FrameInterface");
   Interface = onOffOptions(FrameInterface, "No Habil.");
@@ -119,8 +116,6 @@ void Caudal::buildChannel(QGridLayout *area) {
 }
 
 void Caudal::channelText() {
-  setFrameCaption(FrameNombre, Nombre, "Nombre");
-  setFrameCaption(FrameUnidad, Unidad, "Unidad");
   FrameInterface->setTitle(T("Interfaz"));
   Interface->loadText();
   FrameTimeBase->setTitle(T("Base de tiempo"));
@@ -145,8 +140,6 @@ void Caudal::interfaceChosen(qint16 code) {
 
 void Caudal::loadChannel(int i) {
   const FlowMeter &r = rec(i);
-  Nombre->setText(r.Nombre);
-  Unidad->setText(r.Unidad);
   SetInterface(r.Interfaz);
   TimeBase->setText(StrNum(int(r.TimeBase)));
   Ratio->setText(shownNumber(r.Ratio, r.Ratio));
@@ -165,8 +158,6 @@ bool Caudal::ratioEdited() const { return Ratio->text() != loadedRatio_; }
 
 void Caudal::storeChannel(int i) {
   FlowMeter &r = rec(i);
-  r.Nombre = Nombre->text();
-  r.Unidad = Unidad->text();
   // An interface code no option shows stays as the record has it.
   if (auto code = Interface->selected())
     r.Interfaz = *code;
@@ -228,8 +219,6 @@ void Caudal::HelpBut_Click() { Ayuda::showCalculator(this); }
 
 void Caudal::saveChannel(const PageSection &s, int i) {
   const FlowMeter &r = rec(i);
-  s.put("NOMBRE", r.Nombre);
-  s.put("UNIDAD", r.Unidad);
   s.put("INTERFAZ", StrNum(int(r.Interfaz)));
   s.put("TIMEBASE", StrNum(int(r.TimeBase)));
   s.put("RATIO", StrNum(r.Ratio));
@@ -237,8 +226,6 @@ void Caudal::saveChannel(const PageSection &s, int i) {
 
 void Caudal::restoreChannel(SectionReader &r, int i) {
   FlowMeter &m = rec(i);
-  r.text("NOMBRE", m.Nombre);
-  r.text("UNIDAD", m.Unidad);
   r.int16("INTERFAZ", m.Interfaz);
   r.int16("TIMEBASE", m.TimeBase);
   // A file without the key gives 0, not the 1 of Clear: files rely on it.

@@ -43,9 +43,8 @@ private:
   void HelpBut_Click();
   bool ratioEdited() const;
 
-  QGroupBox *FrameNombre = nullptr, *FrameUnidad = nullptr, *FrameInterface = nullptr, *FrameTimeBase = nullptr,
-            *FrameConversion = nullptr, *FrameTotal = nullptr;
-  QLineEdit *Nombre = nullptr, *Unidad = nullptr, *TimeBase = nullptr, *Ratio = nullptr;
+  QGroupBox *FrameInterface = nullptr, *FrameTimeBase = nullptr, *FrameConversion = nullptr, *FrameTotal = nullptr;
+  QLineEdit *TimeBase = nullptr, *Ratio = nullptr;
   QLabel *Label8 = nullptr, *Label1 = nullptr, *RatioUnit = nullptr, *TotalText = nullptr;
   QPushButton *HelpBut = nullptr, *BotonModificar = nullptr;
   InterfaceOptions *Interface = nullptr;

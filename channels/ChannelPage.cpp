@@ -145,6 +145,7 @@ void ChannelPage::buildUi() {
 
   auto *area = new QGridLayout;
   area->setHorizontalSpacing(8);
+  buildNameUnit(area);
   buildChannel(area);
   root->addLayout(area);
 
@@ -155,6 +156,17 @@ void ChannelPage::buildUi() {
   Notice->setWordWrap(true);
   root->addWidget(Notice);
   Notice->setVisible(def_.notice && def_.noticeShown);
+}
+
+void ChannelPage::buildNameUnit(QGridLayout *area) {
+  if (channelName(Index)) {
+    Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def_.nameMax, "Nombre de la señal");
+    area->addWidget(FrameNombre, 0, 0);
+  }
+  if (channelUnit(Index)) {
+    Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def_.unitMax, "Unidad de medida de la señal");
+    area->addWidget(FrameUnidad, 0, 1);
+  }
 }
 
 void ChannelPage::buildAlarmFrame() {
@@ -350,6 +362,10 @@ void ChannelPage::doLoadText() {
   BotonNormal->setText(T("Valor nominal"));
   if (def_.notice)
     Notice->setText(T(QLatin1String(def_.notice)));
+  if (Nombre)
+    setFrameCaption(FrameNombre, Nombre, "Nombre");
+  if (Unidad)
+    setFrameCaption(FrameUnidad, Unidad, "Unidad");
   channelText();
 }
 
@@ -367,6 +383,10 @@ void ChannelPage::doChangeIndex(qint16 newIndex) {
 void ChannelPage::doClear() { clearTable(); }
 
 void ChannelPage::doLoadData() {
+  if (const QString *name = channelName(Index))
+    Nombre->setText(*name);
+  if (const QString *unit = channelUnit(Index))
+    Unidad->setText(*unit);
   loadChannel(Index);
   AlarmSlot a = slot(Index, ConfIndex);
   Config[ConfIndex]->setChecked(true);
@@ -393,6 +413,10 @@ void ChannelPage::doLoadData() {
 }
 
 void ChannelPage::doStoreData() {
+  if (QString *name = channelName(Index))
+    *name = Nombre->text();
+  if (QString *unit = channelUnit(Index))
+    *unit = Unidad->text();
   storeChannel(Index);
   AlarmSlot a = slot(Index, ConfIndex);
   if (def_.flagCondition)
@@ -457,6 +481,10 @@ void ChannelPage::Timer1_Timer() {
 void ChannelPage::doSaveConf() {
   for (int i = 0; i < def_.channels; ++i) {
     const PageSection s(QLatin1String(def_.section), i);
+    if (const QString *name = channelName(i))
+      s.put("NOMBRE", *name);
+    if (const QString *unit = channelUnit(i))
+      s.put("UNIDAD", *unit);
     saveChannel(s, i);
     for (int sl = 0; sl < def_.slotCount; ++sl)
       saveSlot(s, i, sl);
@@ -491,6 +519,10 @@ bool ChannelPage::doRestoreConf(QString *failedEntry) {
   for (int i = 0; i < def_.channels; ++i) {
     const PageSection s(QLatin1String(def_.section), i);
     SectionReader r(s, def_.restoreStopsAtFailure);
+    if (QString *name = channelName(i))
+      r.text("NOMBRE", *name);
+    if (QString *unit = channelUnit(i))
+      r.text("UNIDAD", *unit);
     restoreChannel(r, i);
     for (int sl = 0; sl < def_.slotCount; ++sl)
       restoreSlot(r, i, sl);

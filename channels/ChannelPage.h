@@ -7,9 +7,22 @@
 // the seven day boxes, the flag condition, and the action buttons (through
 // EditActions). The base also holds the enabling rule, the 1000 ms numeric
 // check of the threshold boxes, StoreData / LoadData of the slot fields, and
-// the file scheme: one section "<WORD> <n>" per channel, the page's own keys
-// first, then per slot the slot keys ("HABIL( 0)") and the action keys
-// ("ACTHI( 0 7)"), each entry read on its own.
+// the file scheme: one section "<WORD> <n>" per channel, the channel's name
+// and unit keys first, then the page's own keys, then per slot the slot keys
+// ("HABIL( 0)") and the action keys ("ACTHI( 0 7)"), each entry read on its
+// own.
+//
+// The channel's name and unit
+// ---------------------------
+// Where the page's record has `Nombre` (and `Unidad`), the base holds them
+// whole: the box `Nombre` in the frame `FrameNombre` ("Nombre", the tool tip
+// "Nombre de la señal", `nameMax` typed) at row 0, column 0 of the page's
+// area, and the box `Unidad` in `FrameUnidad` ("Unidad", "Unidad de medida de
+// la señal", `unitMax` typed) at row 0, column 1, built before buildChannel
+// (so they come first in the tab order), captioned before channelText, loaded
+// and stored before loadChannel / storeChannel, and saved and restored as
+// "NOMBRE" and "UNIDAD" before saveChannel / restoreChannel. A page only
+// places its own frames around them (and may size or connect the boxes).
 //
 // How a page plugs in
 // -------------------
@@ -32,7 +45,7 @@
 // with their captions and keys, whether the page has the third action list
 // and the flag condition, and the note below the alarm frame. Helpers:
 // patternThresholds (the four threshold boxes of most pages), framedTextBox
-// and setFrameCaption (a name, unit or similar box in a frame of its own),
+// and setFrameCaption (a text box in a frame of its own, as the name's),
 // InterfaceOptions (option buttons with codes: SelInterfaz) and onOffOptions,
 // unitTextBox (a text box for a unit line). Optional hooks: tickChannel (the
 // page's own periodic checks, before the threshold boxes'), thresholdText /
@@ -174,6 +187,10 @@ protected:
   // ---- What the page has of its own -------------------------------------------
   // Slot s of channel i (ChannelPageOf gives it).
   virtual AlarmSlot slot(int channel, int s) = 0;
+  // The name and unit of channel i; null where the record has none
+  // (ChannelPageOf gives them).
+  virtual QString *channelName(int) { return nullptr; }
+  virtual QString *channelUnit(int) { return nullptr; }
   // The table's cleared state (a function of model/Cleared.h).
   virtual void clearTable() = 0;
   // Adds the page's own controls to `area`, above the alarm frame.
@@ -235,6 +252,9 @@ protected:
   QPushButton *BotonAlto = nullptr, *BotonBajo = nullptr, *BotonNormal = nullptr;
   QLabel *Notice = nullptr, *Asterisk = nullptr;
   QTimer *Timer1 = nullptr;
+  // The channel's name and unit (null where the record has none).
+  QGroupBox *FrameNombre = nullptr, *FrameUnidad = nullptr;
+  QLineEdit *Nombre = nullptr, *Unidad = nullptr;
 
 private:
   struct Threshold {
@@ -242,6 +262,7 @@ private:
     QLabel *label = nullptr;
     QLineEdit *box = nullptr;
   };
+  void buildNameUnit(QGridLayout *area);
   void buildAlarmFrame();
   void selectSlot(int s);
   void applyRule();
@@ -265,4 +286,14 @@ protected:
   // The record shown.
   Record &shown() { return rec(Index); }
   AlarmSlot slot(int channel, int s) override { return AlarmSlot::of(rec(channel), s); }
+  QString *channelName(int i) override {
+    if constexpr (requires(Record &r) { r.Nombre; })
+      return &rec(i).Nombre;
+    return nullptr;
+  }
+  QString *channelUnit(int i) override {
+    if constexpr (requires(Record &r) { r.Unidad; })
+      return &rec(i).Unidad;
+    return nullptr;
+  }
 };

@@ -45,11 +45,6 @@ E_Analog::E_Analog() : ChannelPageOf(analogSpec()) {}
 void E_Analog::clearTable() { ClearAnalogInputs(app()); }
 
 void E_Analog::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
-  area->addWidget(FrameNombre, 0, 0);
-  area->addWidget(FrameUnidad, 0, 1);
-
   FrameGrupo = named<QGroupBox>(this, "FrameGrupo");
   Grupo = named<QComboBox>(FrameGrupo, "Grupo");
   for (int g = 0; g < GroupUsed; ++g)
@@ -102,8 +97,6 @@ void E_Analog::buildChannel(QGridLayout *area) {
 }
 
 void E_Analog::channelText() {
-  setFrameCaption(FrameNombre, Nombre, "Nombre");
-  setFrameCaption(FrameUnidad, Unidad, "Unidad");
   FrameInterface->setTitle(T("Interfaz"));
   Interface->loadText();
   FrameConversion->setTitle(T("Parametros conversion a unidad de ingenieria"));
@@ -124,8 +117,6 @@ void E_Analog::channelText() {
 
 void E_Analog::loadChannel(int i) {
   const AnalogInput &r = rec(i);
-  Nombre->setText(r.Nombre);
-  Unidad->setText(r.Unidad);
   Interface->select(r.Interfaz);
   IE->setText(SingleToStr(r.IE));
   FE->setText(SingleToStr(r.FE));
@@ -137,8 +128,6 @@ void E_Analog::loadChannel(int i) {
 
 void E_Analog::storeChannel(int i) {
   AnalogInput &r = rec(i);
-  r.Nombre = Nombre->text();
-  r.Unidad = Unidad->text();
   if (auto code = Interface->selected())
     r.Interfaz = *code;
   for (auto [box, field] : {std::pair{IE, &r.IE}, {FE, &r.FE}, {EqIE, &r.EqIE}, {EqFE, &r.EqFE}})
@@ -155,8 +144,6 @@ void E_Analog::tickChannel() {
 
 void E_Analog::saveChannel(const PageSection &s, int i) {
   const AnalogInput &r = rec(i);
-  s.put("NOMBRE", r.Nombre);
-  s.put("UNIDAD", r.Unidad);
   s.put("INTERFAZ", StrNum(int(r.Interfaz)));
   s.put("IE", StrNum(r.IE));
   s.put("FE", StrNum(r.FE));
@@ -167,8 +154,6 @@ void E_Analog::saveChannel(const PageSection &s, int i) {
 
 void E_Analog::restoreChannel(SectionReader &r, int i) {
   AnalogInput &a = rec(i);
-  r.text("NOMBRE", a.Nombre);
-  r.text("UNIDAD", a.Unidad);
   r.int16("INTERFAZ", a.Interfaz);
   r.single("IE", a.IE);
   r.single("FE", a.FE);

@@ -21,9 +21,8 @@ protected:
   void tickChannel() override;
 
 private:
-  QGroupBox *FrameNombre = nullptr, *FrameUnidad = nullptr, *FrameInterface = nullptr, *FrameConversion = nullptr,
-            *FrameGrupo = nullptr;
-  QLineEdit *Nombre = nullptr, *Unidad = nullptr, *IE = nullptr, *FE = nullptr, *EqIE = nullptr, *EqFE = nullptr;
+  QGroupBox *FrameInterface = nullptr, *FrameConversion = nullptr, *FrameGrupo = nullptr;
+  QLineEdit *IE = nullptr, *FE = nullptr, *EqIE = nullptr, *EqFE = nullptr;
   QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
   QComboBox *Grupo = nullptr;
   InterfaceOptions *Interface = nullptr;

@@ -39,8 +39,6 @@ E_Aux::E_Aux() : ChannelPageOf(auxSpec()) {}
 void E_Aux::clearTable() { ClearAuxInputs(app()); }
 
 void E_Aux::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
   FrameInterface = named<QGroupBox>(this, "FrameInterface");
   Interface = onOffOptions(FrameInterface);
 
@@ -69,8 +67,6 @@ void E_Aux::buildChannel(QGridLayout *area) {
   conv->addWidget(EqFE, 1, 3);
   conv->setColumnStretch(4, 1);
 
-  area->addWidget(FrameNombre, 0, 0);
-  area->addWidget(FrameUnidad, 0, 1);
   area->addWidget(FrameInterface, 0, 2);
   area->addWidget(FrameConversion, 1, 0, 1, 3);
   area->setColumnStretch(3, 1);
@@ -78,8 +74,6 @@ void E_Aux::buildChannel(QGridLayout *area) {
 
 void E_Aux::channelText() {
   Titulo->setText(Titulo->text() + rangeSuffix(Index));
-  setFrameCaption(FrameNombre, Nombre, "Nombre");
-  setFrameCaption(FrameUnidad, Unidad, "Unidad");
   FrameInterface->setTitle(T("Interfaz"));
   FrameConversion->setTitle(T(QStringLiteral("Parametros conversion a unidad de ingenieria")));
   Interface->loadText();
@@ -96,8 +90,6 @@ void E_Aux::channelText() {
 
 void E_Aux::loadChannel(int i) {
   const AuxInput &a = rec(i);
-  Nombre->setText(a.Nombre);
-  Unidad->setText(a.Unidad);
   Interface->select(a.Interfaz);
   IE->setText(SingleToStr(a.IE));
   FE->setText(SingleToStr(a.FE));
@@ -107,8 +99,6 @@ void E_Aux::loadChannel(int i) {
 
 void E_Aux::storeChannel(int i) {
   AuxInput &a = rec(i);
-  a.Nombre = Nombre->text();
-  a.Unidad = Unidad->text();
   if (auto code = Interface->selected())
     a.Interfaz = *code;
   for (auto [box, field] : {std::pair{IE, &a.IE}, {FE, &a.FE}, {EqIE, &a.EqIE}, {EqFE, &a.EqFE}})
@@ -118,8 +108,6 @@ void E_Aux::storeChannel(int i) {
 
 void E_Aux::saveChannel(const PageSection &s, int i) {
   const AuxInput &a = rec(i);
-  s.put(QStringLiteral("NOMBRE"), a.Nombre);
-  s.put(QStringLiteral("UNIDAD"), a.Unidad);
   s.put(QStringLiteral("INTERFAZ"), StrNum(int(a.Interfaz)));
   s.put(QStringLiteral("IE"), StrNum(a.IE));
   s.put(QStringLiteral("FE"), StrNum(a.FE));
@@ -129,8 +117,6 @@ void E_Aux::saveChannel(const PageSection &s, int i) {
 
 void E_Aux::restoreChannel(SectionReader &r, int i) {
   AuxInput &a = rec(i);
-  r.text(QStringLiteral("NOMBRE"), a.Nombre);
-  r.text(QStringLiteral("UNIDAD"), a.Unidad);
   r.int16(QStringLiteral("INTERFAZ"), a.Interfaz);
   r.single(QStringLiteral("IE"), a.IE);
   r.single(QStringLiteral("FE"), a.FE);

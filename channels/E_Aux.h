@@ -25,8 +25,8 @@ protected:
   void tickChannel() override;
 
 private:
-  QGroupBox *FrameNombre = nullptr, *FrameUnidad = nullptr, *FrameInterface = nullptr, *FrameConversion = nullptr;
-  QLineEdit *Nombre = nullptr, *Unidad = nullptr, *IE = nullptr, *FE = nullptr, *EqIE = nullptr, *EqFE = nullptr;
+  QGroupBox *FrameInterface = nullptr, *FrameConversion = nullptr;
+  QLineEdit *IE = nullptr, *FE = nullptr, *EqIE = nullptr, *EqFE = nullptr;
   QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
   InterfaceOptions *Interface = nullptr;
 };

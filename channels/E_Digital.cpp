@@ -37,9 +37,6 @@ E_Digital::E_Digital() : ChannelPageOf(digitalSpec()) {}
 void E_Digital::clearTable() { ClearDigitalInputs(app()); }
 
 void E_Digital::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
-  area->addWidget(FrameNombre, 0, 0);
-
   FrameInterface = named<QGroupBox>(this, "FrameInterface");
   Interface = new InterfaceOptions(FrameInterface);
   auto *row = new QHBoxLayout(FrameInterface);
@@ -53,18 +50,15 @@ void E_Digital::buildChannel(QGridLayout *area) {
 }
 
 void E_Digital::channelText() {
-  setFrameCaption(FrameNombre, Nombre, "Nombre");
   FrameInterface->setTitle(T("Interfaz"));
   Interface->loadText();
 }
 
 void E_Digital::loadChannel(int i) {
-  Nombre->setText(rec(i).Nombre);
   Interface->select(rec(i).NC ? kClosed : kOpen);
 }
 
 void E_Digital::storeChannel(int i) {
-  rec(i).Nombre = Nombre->text();
   if (auto code = Interface->selected())
     rec(i).NC = *code != kOpen;
 }
@@ -72,11 +66,9 @@ void E_Digital::storeChannel(int i) {
 QString E_Digital::thresholdText(SlotValue, float value) const { return StrNum(value); }
 
 void E_Digital::saveChannel(const PageSection &s, int i) {
-  s.put("NOMBRE", rec(i).Nombre);
   s.put("NC", BoolToStr(rec(i).NC));
 }
 
 void E_Digital::restoreChannel(SectionReader &r, int i) {
-  r.text("NOMBRE", rec(i).Nombre);
   r.boolean("NC", rec(i).NC);
 }

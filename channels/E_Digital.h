@@ -22,7 +22,6 @@ protected:
   QString thresholdText(SlotValue v, float value) const override;
 
 private:
-  QGroupBox *FrameNombre = nullptr, *FrameInterface = nullptr;
-  QLineEdit *Nombre = nullptr;
+  QGroupBox *FrameInterface = nullptr;
   InterfaceOptions *Interface = nullptr;
 };

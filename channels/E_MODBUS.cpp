@@ -52,9 +52,6 @@ E_MODBUS::E_MODBUS() : ChannelPageOf(modbusSpec()) {}
 void E_MODBUS::clearTable() { ClearModbusChannels(app()); }
 
 void E_MODBUS::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
-
   auto number = [&](QWidget *parent, const char *name, int maxTyped, const QString &widest) {
     auto *e = named<QLineEdit>(parent, name);
     guardTypedLength(e, maxTyped);
@@ -120,8 +117,6 @@ void E_MODBUS::buildChannel(QGridLayout *area) {
   NoticeTimer->setPalette(red);
   NoticeTimer->setWordWrap(true);
 
-  area->addWidget(FrameNombre, 0, 0);
-  area->addWidget(FrameUnidad, 0, 1);
   area->addWidget(FrameInterface, 1, 0);
   area->addWidget(FrameConversion, 1, 1);
   area->addWidget(NoticeTimer, 2, 0, 1, 2);
@@ -130,8 +125,6 @@ void E_MODBUS::buildChannel(QGridLayout *area) {
 }
 
 void E_MODBUS::channelText() {
-  setFrameCaption(FrameNombre, Nombre, "Nombre");
-  setFrameCaption(FrameUnidad, Unidad, "Unidad");
   FrameInterface->setTitle(T(QStringLiteral("Interfaz")));
   FrameConversion->setTitle(T(QStringLiteral("Parametros conversion a unidad de ingenieria")));
   Label8->setText(T(QStringLiteral("Slave Addres:")));
@@ -172,8 +165,6 @@ void E_MODBUS::setMode(bool analog) {
 
 void E_MODBUS::loadChannel(int i) {
   const ModbusChannel &c = rec(i);
-  Nombre->setText(c.Nombre);
-  Unidad->setText(c.Unidad);
   SlaveAddres->setText(StrNum(int(c.Slave)));
   RegAddres->setText(StrNum(int(c.RegAdd)));
   Multiplicador->setText(SingleToStr(c.Mult));
@@ -187,8 +178,6 @@ void E_MODBUS::loadChannel(int i) {
 
 void E_MODBUS::storeChannel(int i) {
   ModbusChannel &c = rec(i);
-  c.Nombre = Nombre->text();
-  c.Unidad = Unidad->text();
   if (auto v = TextToInt16(SlaveAddres->text()))
     c.Slave = *v;
   if (auto v = TextToInt32(RegAddres->text()))
@@ -207,8 +196,6 @@ void E_MODBUS::storeChannel(int i) {
 
 void E_MODBUS::saveChannel(const PageSection &s, int i) {
   const ModbusChannel &c = rec(i);
-  s.put(QStringLiteral("NOMBRE"), c.Nombre);
-  s.put(QStringLiteral("UNIDAD"), c.Unidad);
   s.put(QStringLiteral("SLAVE"), StrNum(int(c.Slave)));
   s.put(QStringLiteral("REGADD"), StrNum(int(c.RegAdd)));
   s.put(QStringLiteral("MULT"), StrNum(c.Mult));
@@ -221,8 +208,6 @@ void E_MODBUS::saveChannel(const PageSection &s, int i) {
 
 void E_MODBUS::restoreChannel(SectionReader &r, int i) {
   ModbusChannel &c = rec(i);
-  r.text(QStringLiteral("NOMBRE"), c.Nombre);
-  r.text(QStringLiteral("UNIDAD"), c.Unidad);
   r.int16(QStringLiteral("SLAVE"), c.Slave);
   r.int32(QStringLiteral("REGADD"), c.RegAdd);
   r.single(QStringLiteral("MULT"), c.Mult);

@@ -35,9 +35,8 @@ private:
   // what the four threshold boxes mean.
   void setMode(bool analog);
 
-  QGroupBox *FrameNombre = nullptr, *FrameUnidad = nullptr, *FrameInterface = nullptr, *FrameConversion = nullptr;
-  QLineEdit *Nombre = nullptr, *Unidad = nullptr, *SlaveAddres = nullptr, *RegAddres = nullptr,
-            *Multiplicador = nullptr, *Constante = nullptr, *Mascara = nullptr;
+  QGroupBox *FrameInterface = nullptr, *FrameConversion = nullptr;
+  QLineEdit *SlaveAddres = nullptr, *RegAddres = nullptr, *Multiplicador = nullptr, *Constante = nullptr, *Mascara = nullptr;
   QLabel *Label8 = nullptr, *Label9 = nullptr, *LabelMult = nullptr, *LabelPlus = nullptr, *LabelMask = nullptr,
          *NoticeTimer = nullptr;
   QCheckBox *CheckNegar = nullptr;

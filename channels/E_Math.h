@@ -22,7 +22,7 @@ protected:
   void restoreChannel(SectionReader &r, int i) override;
 
 private:
-  QGroupBox *FrameNombre = nullptr, *FrameUnidad = nullptr, *FrameInterface = nullptr, *FrameConversion = nullptr;
-  QLineEdit *Nombre = nullptr, *Unidad = nullptr, *Ecuacion = nullptr;
+  QGroupBox *FrameInterface = nullptr, *FrameConversion = nullptr;
+  QLineEdit *Ecuacion = nullptr;
   InterfaceOptions *Interface = nullptr;
 };

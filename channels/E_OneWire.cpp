@@ -60,11 +60,6 @@ void E_OneWire::doChangeIndex(qint16 newIndex) {
 }
 
 void E_OneWire::buildChannel(QGridLayout *area) {
-  Nombre = framedTextBox(FrameNombre, "FrameNombre", "Nombre", def().nameMax, "Nombre de la señal");
-  Unidad = framedTextBox(FrameUnidad, "FrameUnidad", "Unidad", def().unitMax, "Unidad de medida de la señal");
-  area->addWidget(FrameNombre, 0, 0);
-  area->addWidget(FrameUnidad, 0, 1);
-
   FrameInterface = named<QGroupBox>(this, "FrameInterface");
   Interface = new InterfaceOptions(FrameInterface);
   auto *row = new QHBoxLayout(FrameInterface);
@@ -102,8 +97,6 @@ void E_OneWire::buildChannel(QGridLayout *area) {
 }
 
 void E_OneWire::channelText() {
-  setFrameCaption(FrameNombre, Nombre, "Nombre");
-  setFrameCaption(FrameUnidad, Unidad, "Unidad");
   FrameInterface->setTitle(T("Interfaz"));
   Interface->loadText();
   FrameID->setTitle(T("Direccion"));
@@ -133,8 +126,6 @@ void E_OneWire::setAddressed(bool addressed) {
 
 void E_OneWire::loadChannel(int i) {
   const OneWireProbe &r = rec(i);
-  Nombre->setText(r.Nombre);
-  Unidad->setText(r.Unidad);
   Interface->select(r.Interfaz);
   setAddressed(r.ID);
   // An empty address leaves the octets the mode left.
@@ -144,8 +135,6 @@ void E_OneWire::loadChannel(int i) {
 
 void E_OneWire::storeChannel(int i) {
   OneWireProbe &r = rec(i);
-  r.Nombre = Nombre->text();
-  r.Unidad = Unidad->text();
   if (auto code = Interface->selected())
     r.Interfaz = *code;
   r.ID = OptionId->isChecked();
@@ -155,8 +144,6 @@ void E_OneWire::storeChannel(int i) {
 
 void E_OneWire::saveChannel(const PageSection &s, int i) {
   const OneWireProbe &r = rec(i);
-  s.put("NOMBRE", r.Nombre);
-  s.put("UNIDAD", r.Unidad);
   s.put("INTERFAZ", StrNum(int(r.Interfaz)));
   s.put("ID", BoolToStr(r.ID));
   s.put("ADDRESS1", r.Address1);
@@ -165,8 +152,6 @@ void E_OneWire::saveChannel(const PageSection &s, int i) {
 
 void E_OneWire::restoreChannel(SectionReader &r, int i) {
   OneWireProbe &p = rec(i);
-  r.text("NOMBRE", p.Nombre);
-  r.text("UNIDAD", p.Unidad);
   r.int16("INTERFAZ", p.Interfaz);
   r.boolean("ID", p.ID);
   r.text("ADDRESS1", p.Address1);

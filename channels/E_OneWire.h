@@ -31,8 +31,7 @@ private:
   // Single-probe mode (false) or addressed (true), as a click of its option.
   void setAddressed(bool addressed);
 
-  QGroupBox *FrameNombre = nullptr, *FrameUnidad = nullptr, *FrameInterface = nullptr, *FrameID = nullptr;
-  QLineEdit *Nombre = nullptr, *Unidad = nullptr;
+  QGroupBox *FrameInterface = nullptr, *FrameID = nullptr;
   InterfaceOptions *Interface = nullptr;
   QRadioButton *OptionNoId = nullptr, *OptionId = nullptr;
   IPBox *ID0 = nullptr, *ID1 = nullptr;
