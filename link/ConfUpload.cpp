@@ -8,6 +8,7 @@
 #include "model/Shared.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
 
@@ -41,6 +42,26 @@ QString Window(bool siempre, const QTime &start, const QTime &stop, quint8 week)
     return {};
   return QLatin1String(",START=") + TimeText(start) + QLatin1String(",STOP=") + TimeText(stop) +
          QLatin1String(",WEEK=") + WeekToBin(week);
+}
+
+// A macro or equation line as the macro page builds it and a download stores
+// it: "MACRO<n>={command[,NAME=name]}" or "F<n>={expression}". Commas belong
+// inside the braces only; a "}" inside them would end them early, leaving the
+// rest (and any comma in it) outside. Control characters break any line.
+bool IsMacroLine(const QString &l) {
+  static const QRegularExpression form(
+      QRegularExpression::anchoredPattern(QStringLiteral("(?:MACRO|F)[0-9]+=\\{[^}\\x00-\\x1f\\x7f]*\\}")));
+  return form.match(l).hasMatch();
+}
+
+// A stored text with its control characters made visible, for a message.
+QString Visible(QString s) {
+  for (QChar &c : s)
+    if (c.unicode() < 32)
+      c = QChar(0x2400 + c.unicode()); // the control pictures: "\n" shows as a visible NL sign
+    else if (c.unicode() == 127)
+      c = QChar(0x2421);
+  return s;
 }
 
 enum class Thresholds { Digital, Range, RangePersist, None };
@@ -96,7 +117,7 @@ private:
     plan_.textFields.emplace(QLatin1String(page.key), QLatin1String(field));
     if (!plan_.badText && FindLineBreaker(v) >= 0)
       plan_.badText = UploadTextFault{QLatin1String(page.key), QLatin1String(page.tree), channel, slot,
-                                      QLatin1String(field)};
+                                      QLatin1String(field), 0, {}};
     return v;
   }
 
@@ -461,19 +482,16 @@ private:
 
   void macros() {
     line(QStringLiteral("CLEARMACRO"));
+    int listed = 0; // the line's place in the macro page's list, which skips empty entries
     for (int i = 0; i < MacroSent; ++i) {
       const QString &l = m_.MacroLines[i];
       if (l.isEmpty())
         continue;
+      ++listed;
       plan_.textFields.emplace(QStringLiteral("Macros"), QStringLiteral("MacroLines"));
-      // A macro definition holds commas inside its braces by design; only a
-      // control character would break the line.
-      bool control = false;
-      for (QChar c : l)
-        control = control || c.unicode() < 32 || c.unicode() == 127;
-      if (control && !plan_.badText)
+      if (!plan_.badText && !IsMacroLine(l))
         plan_.badText = UploadTextFault{QStringLiteral("Macros"), QStringLiteral("Macros"), i, -1,
-                                        QStringLiteral("MacroLines")};
+                                        QStringLiteral("MacroLines"), listed, l};
       line(l);
     }
     int unsent = 0;
@@ -529,6 +547,11 @@ UploadPlan BuildConfLines(const AppState &m, qint32 features, const EditionCount
 }
 
 QString UploadTextFaultMessage(const UploadTextFault &f) {
+  if (f.listed > 0)
+    return T("No se envio la configuracion: una linea de macro tiene una coma o una llave fuera de su sitio o un "
+             "caracter de control.") +
+           QLatin1Char('\n') + T(f.page) + QLatin1String(", ") + T("linea %1").arg(f.listed) + QLatin1String(", ") +
+           fieldCaptionText(f.pageKey, f.field) + QLatin1String(": ") + Visible(f.text);
   QString where = T(f.page);
   if (f.channel >= 0)
     where += QLatin1String(", ") + QString::number(f.channel);

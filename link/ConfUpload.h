@@ -8,7 +8,9 @@
 //
 // Where the user hears about what the unit does not get as stored:
 // - a stored text that would break a line ("," or a control character) stops
-//   the upload before the first line, with a message naming where it is;
+//   the upload before the first line, with a message naming where it is; so
+//   does a macro line not in its form (a "," belongs inside its braces only,
+//   and a "}" inside them would end them early);
 // - macro lines beyond the 40 the unit takes, telephone masks the unit's old
 //   mask form cannot carry (exclusion, channels it cannot name, an include
 //   mask with no channel), and periods whose seconds pass the unit's 32 bits
@@ -40,12 +42,16 @@ struct UploadTextFault {
   int channel = -1; // record (channel, telephone, macro entry); -1: none
   int slot = -1;    // alarm configuration; -1: none
   QString field;    // the model member
+  // A macro line whose form is wrong: its place in the macro page's list
+  // (counted from 1; 0: not a macro line) and the line as stored.
+  int listed = 0;
+  QString text;
 };
 
 struct UploadPlan {
   QStringList lines;   // line texts, without "#45nnn"
   QStringList notices; // what the unit will not get as stored
-  std::optional<UploadTextFault> badText; // the first text holding "," or a control character
+  std::optional<UploadTextFault> badText; // the first text holding "," or a control character, or bad macro line
   // Every stored text field the set carries, as (page registry name, model
   // member): where a fault in one of them would be named.
   std::set<std::pair<QString, QString>> textFields;

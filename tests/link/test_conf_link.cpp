@@ -3,6 +3,7 @@
 #include "CommsFixture.h"
 #include "link/ConfDownload.h"
 #include "link/ConfUpload.h"
+#include "link/TransferFault.h"
 #include "model/PageRegistry.h"
 #include "test_conf_support.h"
 
@@ -480,6 +481,53 @@ TEST_F(ConfLinkTest, UploadStopsBeforeTheFirstLineOnATextThatWouldBreakALine) {
   EXPECT_FALSE(link->WriteConf());
   EXPECT_FALSE(link->CommsBusy);
   EXPECT_TRUE(sim->frames().isEmpty());
+}
+
+// A macro line is held whole in the model (a file can bring any text): its
+// commas belong inside its braces, which hold the command and name up to the
+// line's last character. A line out of that form stops the upload before
+// anything is sent; the message names the line as the macro page lists it.
+TEST_F(ConfLinkTest, MacroLinesGoOutAsStoredOnlyWhenTheirBracesHoldTheirText) {
+  struct Case {
+    const char *name;
+    QString stored;
+    QString shown; // the line as the message ends with it; empty: well formed
+  };
+  const Case cases[] = {
+      {"commas inside the braces, with a name", "MACRO12={OUT0=1,WAIT 5,NAME=Riego}", {}},
+      {"equation, brace and commas inside", "F3={MAX(AI0,AI1){2}", {}},
+      {"empty braces", "MACRO7={}", {}},
+      {"inner \"}\" ends the braces early", "MACRO2={OUT0=1}X}", "MACRO2={OUT0=1}X}"},
+      {"comma after an inner \"}\"", "MACRO2={OUT0=1},NAME=Riego}", "MACRO2={OUT0=1},NAME=Riego}"},
+      {"no braces", "MACRO2=OUT0=1,OUT1=0", "MACRO2=OUT0=1,OUT1=0"},
+      {"braces not closed (a line cut short)", "MACRO2={OUT0=1,OUT1", "MACRO2={OUT0=1,OUT1"},
+      {"text after the braces", "F2={X}Y", "F2={X}Y"},
+      {"control character", "MACRO2={OUT0=1\tOUT1=0}", QString("MACRO2={OUT0=1") + QChar(0x2409) + "OUT1=0}"},
+  };
+  open();
+  link->LocalCom().Settings = "115200,N,8,1";
+  sim->options.ackLines = true; // answered lines keep the well-formed uploads quick
+  uploadModel(FeatFastAck);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->clearRecords();
+    app().MacroLines[0] = "MACRO1={A,B}";
+    app().MacroLines[5] = c.stored; // the second line of the page's list
+    if (c.shown.isEmpty()) {
+      ASSERT_TRUE(link->WriteConf());
+      const QStringList sent = sentSet(*sim);
+      EXPECT_TRUE(sent.contains(c.stored));
+      EXPECT_EQ(sent.indexOf("MACRO1={A,B}") + 1, sent.indexOf(c.stored));
+      continue;
+    }
+    scripted().expectMessage("\nMacros, linea 2, ");
+    EXPECT_FALSE(link->WriteConf());
+    ASSERT_TRUE(scripted().allConsumed());
+    EXPECT_TRUE(scripted().seenMessages.back().endsWith(": " + c.shown)) << scripted().seenMessages.back().toStdString();
+    EXPECT_EQ(lastTransferFault().kind, TransferFault::BadText);
+    EXPECT_FALSE(link->CommsBusy);
+    EXPECT_TRUE(sim->frames().isEmpty());
+  }
 }
 
 TEST_F(ConfLinkTest, UploadSendsTheModelAsItWasWhenItStarted) {
