@@ -21,16 +21,11 @@ QString actKey(int j) { return "ACT(" + StrNum(j) + ")"; }
 
 TimerPageBase::TimerPageBase(const QString &pageName, const QString &prefix, const char *titleSource)
     : ConfigPage(pageName), prefix_(prefix), titleSource_(titleSource) {
-  // The field checks run from the window's creation; they wait for the
-  // controls.
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] {
+  // The field checks wait for the controls.
+  Timer1 = startPageTimer(this, "Timer1", 1000, [this] {
     if (uiBuilt())
       tick();
   });
-  Timer1->start();
 }
 
 void TimerPageBase::buildUi() {

@@ -62,11 +62,7 @@ QString Aut_Voz::listMessageTitle() { return QStringLiteral("Ostrel"); }
 void Aut_Voz::CalcCRC() { app().AutVozCRC = VoiceListCRC(); }
 
 Aut_Voz::Aut_Voz(QWidget *parent) : ConfigPage(QStringLiteral("Aut_Voz"), parent) {
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &Aut_Voz::Timer1_Timer);
-  Timer1->start();
+  Timer1 = startPageTimer(this, "Timer1", 1000, [this] { Timer1_Timer(); });
 
   app().AutVozMacro = -1;
 }

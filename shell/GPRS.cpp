@@ -29,11 +29,7 @@ const QString kSection = QStringLiteral("GPRS");
 } // namespace
 
 GPRS::GPRS(QWidget *parent) : ConfigPage(QStringLiteral("GPRS"), parent) {
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &GPRS::Timer1_Timer);
-  Timer1->start();
+  Timer1 = startPageTimer(this, "Timer1", 1000, [this] { Timer1_Timer(); });
 }
 
 void GPRS::buildUi() {

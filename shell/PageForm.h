@@ -1,6 +1,7 @@
 // Small pieces the configuration pages build their forms from.
 #pragma once
 
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -31,14 +32,47 @@ inline QLabel *pageTitle(QWidget *parent, qreal scale) {
 // language-table test does not take it for a caption left untranslated.
 inline void keepCaption(QWidget *w) { w->setProperty("ostrelKeepCaption", true); }
 
-// A page's periodic timer, named and running from now on; `tick` is called on
-// every timeout.
-template <class Fn> QTimer *startPageTimer(QObject *page, const char *name, int intervalMs, Fn tick) {
+// Runs `timer` while `page` is shown, and calls `tick` once just after the
+// page shows, so what changed while it was hidden shows at once. A hidden
+// page is not looked at; twenty pages' timers running all the time woke the
+// program dozens of times a second for nothing.
+class WhileShown final : public QObject {
+public:
+  WhileShown(QWidget *page, QTimer *timer, std::function<void()> tick)
+      : QObject(timer), timer_(timer), tick_(std::move(tick)) {
+    page->installEventFilter(this);
+    if (page->isVisible())
+      timer_->start();
+  }
+
+protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Show && !timer_->isActive()) {
+      timer_->start();
+      // After the show (a tick may wait on the link), unless stopped since.
+      QTimer::singleShot(0, timer_, [this] {
+        if (timer_->isActive())
+          tick_();
+      });
+    } else if (e->type() == QEvent::Hide) {
+      timer_->stop();
+    }
+    return false;
+  }
+
+private:
+  QTimer *timer_;
+  std::function<void()> tick_;
+};
+
+// A page's periodic timer, named; `tick` is called on every timeout while the
+// page is shown (see WhileShown).
+template <class Fn> QTimer *startPageTimer(QWidget *page, const char *name, int intervalMs, Fn tick) {
   auto *t = new QTimer(page);
   t->setObjectName(QLatin1String(name));
   t->setInterval(intervalMs);
   QObject::connect(t, &QTimer::timeout, page, tick);
-  t->start();
+  new WhileShown(page, t, tick);
   return t;
 }
 

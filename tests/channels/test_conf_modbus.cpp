@@ -161,13 +161,13 @@ TEST_F(ConfModbusTest, GateHoldsMasterWhileAnOlderUnitIsConnectedAndLetsGoAfter)
   EXPECT_TRUE(opt("MasterOpt")->isEnabled());
 }
 
-TEST_F(ConfModbusTest, TimerTicksFromCreationAndLeavesAnUnbuiltPageAlone) {
+TEST_F(ConfModbusTest, TimerWaitsForTheShowAndLeavesAnUnbuiltPageAlone) {
   PageRegistry::instance().destroyAll();
   auto *fresh = dynamic_cast<CONF_MODBUS *>(PageRegistry::instance().page("CONF_MODBUS"));
   ASSERT_NE(fresh, nullptr);
   auto *timer = fresh->findChild<QTimer *>("Timer1");
   ASSERT_NE(timer, nullptr);
-  EXPECT_TRUE(timer->isActive());
+  EXPECT_FALSE(timer->isActive());
   EXPECT_EQ(timer->interval(), 1000);
   app().CommStarted = true;
   fresh->Timer1_Timer();

@@ -30,7 +30,6 @@ TEST_F(PavetraTest, CreationSettlesAFreshModelOnTheFirstEntries) {
   auto *timer = page->findChild<QTimer *>("Timer1");
   ASSERT_NE(timer, nullptr);
   EXPECT_EQ(timer->interval(), 500);
-  EXPECT_TRUE(timer->isActive());
 }
 
 TEST_F(PavetraTest, LoadPutsValuesTheListsLackOnTheirFirstEntry) {

@@ -1,7 +1,9 @@
 // The page base: what a page shows is what the model holds.
 #include "ShellFakes.h"
+#include "shell/PageForm.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 class ConfigPageRule : public ::testing::Test {
@@ -40,6 +42,29 @@ TEST_F(ConfigPageRule, HidingTheShownPageStoresAndChangeIndexStoresFirst) {
   EXPECT_EQ(FakePage::field(QStringLiteral("CTimer")).toStdString(), "again");
   EXPECT_EQ(fakeLog().value(0).toStdString(), "ChangeIndex:CTimer:4");
   fakeLog().clear();
+}
+
+// A page's timer runs only while the page is shown, and ticks once as it
+// shows; a timer stopped before that tick comes (as tests stop them) stays
+// quiet.
+TEST(PageTimer, RunsWhileThePageIsShownAndTicksAsItShows) {
+  QWidget page;
+  int ticks = 0;
+  QTimer *t = startPageTimer(&page, "Timer1", 60000, [&] { ++ticks; });
+  EXPECT_EQ(t->objectName().toStdString(), "Timer1");
+  EXPECT_FALSE(t->isActive());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ticks, 0);
+  page.show();
+  EXPECT_TRUE(t->isActive());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ticks, 1);
+  page.hide();
+  EXPECT_FALSE(t->isActive());
+  page.show();
+  t->stop();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ticks, 1);
 }
 
 TEST(PageRegistryOrders, FixedVisitOrders) {
