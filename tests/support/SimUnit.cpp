@@ -237,12 +237,26 @@ void SimUnit::enqueue(const QByteArray &bytes, double delay, double perByte, boo
 
 void SimUnit::pump() {
   while (!out_.empty() && masterOpen()) {
-    Out &o = out_.front();
     const double t = now();
-    if (o.due > t) {
-      sendTimer_->startAt(dueNs(o.due));
+    if (out_.front().due > t) {
+      sendTimer_->startAt(dueNs(out_.front().due));
       return;
     }
+    if (options.deliveryMs > 0) {
+      if (t < lastDelivery_ + options.deliveryMs) {
+        sendTimer_->startAt(dueNs(lastDelivery_ + options.deliveryMs));
+        return;
+      }
+      // One delivery hands on everything due by then, in one piece.
+      Out batch{t, {}, false};
+      while (!out_.empty() && out_.front().due <= t && !batch.closeAfter) {
+        batch.bytes += out_.front().bytes;
+        batch.closeAfter = out_.front().closeAfter;
+        out_.pop_front();
+      }
+      out_.push_front(std::move(batch));
+    }
+    Out &o = out_.front();
     while (!o.bytes.isEmpty()) {
       const ssize_t n = ::write(pty_->masterFd(), o.bytes.constData(), size_t(o.bytes.size()));
       if (n < 0) {
@@ -255,6 +269,7 @@ void SimUnit::pump() {
       }
       o.bytes.remove(0, qsizetype(n));
       bytesSent_ += n;
+      lastDelivery_ = t;
     }
     const bool close = o.closeAfter;
     out_.pop_front();

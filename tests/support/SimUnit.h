@@ -97,6 +97,11 @@ struct SimOptions {
   // Real line timing: one character per 10 bits at `baud`.
   bool paced = false;
   int baud = 9600;
+  // How the PC's serial hardware hands the bytes on: each as it comes (0: a
+  // UART without receive FIFO, the worst case), or what has come at most
+  // every `deliveryMs` (a receive FIFO's trigger level and time-out, a USB
+  // adapter's latency timer).
+  int deliveryMs = 0;
   // Delay before every reply (on top of pacing).
   int replyDelayMs = 0;
   // Per-byte gap of the Trickle fault, and delay of the LateReply fault when
@@ -277,6 +282,7 @@ private:
   int badFrames_ = 0;
   qint64 bytesSent_ = 0;
   double replyEnd_ = -1;
+  double lastDelivery_ = -1e9;
   std::vector<double> replyGaps_;
   std::vector<UploadLine> upload_, uploadSet_;
   std::vector<int> closings_;

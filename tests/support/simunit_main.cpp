@@ -23,6 +23,8 @@ int main(int argc, char **argv) {
   p.addOption({"features", "Capability word reported as FEATURES (decimal or 0x hex).", "n", "0"});
   p.addOption({"version", "Firmware version x 100 (default 402).", "n", "402"});
   p.addOption({"paced", "Send replies at the real 9600 baud rate."});
+  p.addOption({"delivery-ms", "Paced bytes reach the program at most every n ms, as a UART's receive FIFO or a "
+                              "USB adapter hands them on (default 0: each byte as it comes).", "n", "0"});
   p.addOption({"dump", "Configuration dump: a text file with one line per configuration line "
                        "(e.g. \"DNAME,Pump 3\"), Windows-1252.", "file"});
   p.addOption({"ack", "Answer accepted configuration lines with #BA1."});
@@ -36,6 +38,7 @@ int main(int argc, char **argv) {
   }
   sim.options.modem = p.isSet("modem");
   sim.options.paced = p.isSet("paced");
+  sim.options.deliveryMs = p.value("delivery-ms").toInt();
   sim.options.ackLines = p.isSet("ack");
   sim.state.accessCode = p.value("code");
   bool ok = false;
