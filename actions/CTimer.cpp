@@ -157,7 +157,3 @@ void CTimer::tick() {
   for (int k = 0; k < Panels; ++k)
     CheckText(Period[k], "int");
 }
-
-quint8 CTimer::GetWeekMask(int k) const { return Days[k]->mask(); }
-
-void CTimer::SetWeekMask(quint8 mask, int k) { Days[k]->setMask(mask); }

@@ -8,7 +8,6 @@
 class QComboBox;
 class QLineEdit;
 class QTimeEdit;
-class WeekDayBoxes;
 
 class CTimer : public TimerPage<CTimerRec, &AppState::CTimers> {
 public:
@@ -26,14 +25,10 @@ protected:
   void tick() override;
 
 private:
-  quint8 GetWeekMask(int k) const;
-  void SetWeekMask(quint8 mask, int k);
-
   std::array<QLabel *, Panels> LabelFlag{}, LabelTrue{}, Label5{}, Label6{}, LabelSeg{};
   std::array<QComboBox *, Panels> FlagCombo{};
   std::array<QGroupBox *, Panels> FrameHorario{}, FramePeriodo{};
   std::array<QCheckBox *, Panels> HorarioHabil{};
   std::array<QTimeEdit *, Panels> HoraInicio{}, HoraFinal{};
-  std::array<WeekDayBoxes *, Panels> Days{};
   std::array<QLineEdit *, Panels> Period{};
 };

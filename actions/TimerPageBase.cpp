@@ -74,6 +74,10 @@ void TimerPageBase::buildUi() {
 
 bool TimerPageBase::timerTicked(int k) const { return TimerHabil[k]->isChecked(); }
 
+quint8 TimerPageBase::GetWeekMask(int k) const { return Days[k]->mask(); }
+
+void TimerPageBase::SetWeekMask(quint8 mask, int k) { Days[k]->setMask(mask); }
+
 void TimerPageBase::applyRuleTo(int k) {
   const bool e = timerTicked(k);
   BotonEditar[k]->setEnabled(e);

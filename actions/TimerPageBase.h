@@ -3,7 +3,9 @@
 // 8 or 12), the "Habilitar temporiz." box and the "Editar" action button of
 // each panel, the 1000 ms tick, and the file sections "<KIND> <t>" with
 // "HABIL" first and the action keys "ACT( 0)" .. "ACT( 7)" last. A timer page
-// adds the fields that make it different.
+// adds the fields that make it different. Pages with week days (cyclic and
+// weekly) put each panel's WeekDayBoxes in Days[k] and read and show them
+// through GetWeekMask / SetWeekMask.
 #pragma once
 
 #include "model/Model.h"
@@ -19,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
+class WeekDayBoxes;
 
 // One timer's section of the configuration file.
 using TimerSection = PageSection;
@@ -67,6 +70,10 @@ protected:
   void applyRuleTo(int k);
   bool timerTicked(int k) const;
 
+  // The week days ticked in panel k's Days, and showing `mask` there.
+  quint8 GetWeekMask(int k) const;
+  void SetWeekMask(quint8 mask, int k);
+
   // ConfigPage
   void doLoadText() override;
   void doChangeIndex(qint16 newIndex) override;
@@ -82,6 +89,8 @@ protected:
   std::array<QCheckBox *, Panels> TimerHabil{};
   std::array<QGroupBox *, Panels> FrameAcciones{};
   std::array<QPushButton *, Panels> BotonEditar{};
+  // Each panel's week-day boxes, on the pages that have them (else null).
+  std::array<WeekDayBoxes *, Panels> Days{};
   QTimer *Timer1 = nullptr;
 
 private:

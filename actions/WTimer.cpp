@@ -69,7 +69,3 @@ bool WTimer::restoreFields(const TimerSection &s, int t, QString *) {
     rec(t).Semana = *v;
   return true;
 }
-
-quint8 WTimer::GetWeekMask(int k) const { return Days[k]->mask(); }
-
-void WTimer::SetWeekMask(quint8 mask, int k) { Days[k]->setMask(mask); }

@@ -5,7 +5,6 @@
 #include "actions/TimerPageBase.h"
 
 class QTimeEdit;
-class WeekDayBoxes;
 
 class WTimer : public TimerPage<WTimerRec, &AppState::WTimers> {
 public:
@@ -22,11 +21,7 @@ protected:
   bool restoreFields(const TimerSection &s, int t, QString *failedEntry) override;
 
 private:
-  quint8 GetWeekMask(int k) const;
-  void SetWeekMask(quint8 mask, int k);
-
   std::array<QGroupBox *, Panels> FrameHorario{};
   std::array<QLabel *, Panels> Label5{};
   std::array<QTimeEdit *, Panels> HoraInicio{};
-  std::array<WeekDayBoxes *, Panels> Days{};
 };
