@@ -10,17 +10,11 @@
 
 namespace {
 
-class AnalogTest : public PageTest {
+class AnalogTest : public PageTestOf<E_Analog> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<E_Analog>("E_Analog");
-    page->showPage();
-  }
+  AnalogTest() : PageTestOf("E_Analog", Shown) {}
   AnalogInput &rec(int i) { return app().AnalogInputs[i]; }
   const char *const options[5] = {"Int_NoHabil", "Int_4_20", "Int_0_5", "Int_0_10", "Int_Press"};
-
-  E_Analog *page = nullptr;
 };
 
 TEST_F(AnalogTest, ClearShowsAnInputSwitchedOffWithOnlyThatChoiceOffered) {

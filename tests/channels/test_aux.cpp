@@ -11,15 +11,10 @@
 
 namespace {
 
-class AuxPageTest : public PageTest {
+class AuxPageTest : public PageTestOf<E_Aux> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<E_Aux>("E_Aux");
-    page->showPage();
-  }
+  AuxPageTest() : PageTestOf("E_Aux", Shown) {}
   void tick() { page->Timer1_Timer(); }
-  E_Aux *page = nullptr;
 };
 
 TEST_F(AuxPageTest, TitleCarriesTheRangeOfTheInput) {

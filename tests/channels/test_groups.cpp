@@ -10,18 +10,12 @@
 
 namespace {
 
-class GroupsTest : public PageTest {
+class GroupsTest : public PageTestOf<Grupos> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<Grupos>("Grupos");
-    page->showPage();
-  }
+  GroupsTest() : PageTestOf("Grupos", Shown) {}
   GroupRec &rec(int g) { return app().GroupCfg[g]; }
   QComboBox *combo(const char *name, int g) { return w<QComboBox>(QString("%1_%2").arg(name).arg(g)); }
   QLineEdit *period(int g) { return w<QLineEdit>(QString("Period_%1").arg(g)); }
-
-  Grupos *page = nullptr;
 };
 
 TEST_F(GroupsTest, ClearShowsEveryGroupAtZero) {

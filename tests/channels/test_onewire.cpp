@@ -16,19 +16,15 @@
 
 namespace {
 
-class OneWireTest : public PageTest {
+class OneWireTest : public PageTestOf<E_OneWire> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<E_OneWire>("E_OneWire");
-    page->showPage();
-  }
+  OneWireTest() : PageTestOf("E_OneWire", Shown) {}
   void TearDown() override {
     if (comms().LocalCom().PortOpen())
       comms().LocalCom().setPortOpen(false);
     comms().CommsBusy = false;
     sim.reset();
-    PageTest::TearDown();
+    PageTestOf::TearDown();
   }
   OneWireProbe &rec(int i) { return app().OneWireProbes[i]; }
   QString id(const char *box) { return w<IPBox>(box)->longAddress(); }
@@ -50,7 +46,6 @@ protected:
   }
 
   static constexpr int Port = 131;
-  E_OneWire *page = nullptr;
   std::unique_ptr<SimUnit> sim;
 };
 

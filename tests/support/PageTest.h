@@ -28,7 +28,8 @@
 //
 // Pages. Controls are built lazily (ConfigPage::ensureUi): open() and make()
 // build them, so w() finds them at once. PageTestOf<P> opens one page in
-// SetUp (after beforePage()); PageTest alone opens or makes what a test asks.
+// SetUp (after beforePage()), and also shows it when asked to
+// (PageTestOf("E_Aux", Shown)); PageTest alone opens or makes what a test asks.
 //   open<P>(name)   the registry's page `name`, cleared and built, not shown
 //                   (showPage() shows it); destroyed in TearDown.
 //   make<P>(args)   a page constructed here and shown, as the navigation shows
@@ -276,11 +277,17 @@ private:
 // The fixture for one registered page of type P, opened in SetUp as `page`.
 template <class P> class PageTestOf : public PageTest {
 protected:
-  explicit PageTestOf(const char *registryName) : name_(QString::fromLatin1(registryName)) {}
+  // How SetUp leaves the page: built, or also shown as the navigation shows
+  // it (laid out at its own size).
+  enum Opening { Built, Shown };
+  explicit PageTestOf(const char *registryName, Opening opening = Built)
+      : name_(QString::fromLatin1(registryName)), opening_(opening) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
     ASSERT_NO_FATAL_FAILURE(beforePage());
     page = &open<P>(name_);
+    if (opening_ == Shown)
+      page->showPage();
   }
   // What a test needs in place before the page is made.
   virtual void beforePage() {}
@@ -289,4 +296,5 @@ protected:
 
 private:
   QString name_;
+  Opening opening_;
 };
