@@ -16,21 +16,15 @@
 
 namespace {
 
-class DigitalTest : public PageTest {
+class DigitalTest : public PageTestOf<E_Digital> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<E_Digital>("E_Digital");
-    page->showPage();
-  }
+  DigitalTest() : PageTestOf("E_Digital", Shown) {}
   DigitalInput &rec(int i) { return app().DigitalInputs[i]; }
   // Leaves the page and comes back to input i, as the navigation does.
   void revisit(int i) {
     page->ChangeIndex(qint16(i == 0 ? 1 : 0));
     page->ChangeIndex(qint16(i));
   }
-
-  E_Digital *page = nullptr;
 };
 
 TEST_F(DigitalTest, ClearShowsInputZeroWithEveryAlarmControlAtRest) {

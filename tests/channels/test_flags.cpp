@@ -15,15 +15,10 @@
 
 namespace {
 
-class FlagsTest : public PageTest {
+class FlagsTest : public PageTestOf<Flags> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<Flags>("Flags");
-    page->showPage();
-  }
+  FlagsTest() : PageTestOf("Flags", Shown) {}
   QString title() { return w<QLabel>("Titulo")->text(); }
-  Flags *page = nullptr;
 };
 
 TEST_F(FlagsTest, ClearedPageShowsFlagZeroWithTheAlarmOff) {

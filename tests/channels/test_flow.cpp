@@ -21,11 +21,7 @@ namespace {
 
 class FlowTest : public PageTestOf<Caudal> {
 protected:
-  FlowTest() : PageTestOf("Caudal") {}
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTestOf::SetUp());
-    page->showPage();
-  }
+  FlowTest() : PageTestOf("Caudal", Shown) {}
   FlowMeter &rec(int i) { return app().FlowMeters[i]; }
   // Leaves the meter and comes back to it, as the navigation does.
   void revisit(int i) {

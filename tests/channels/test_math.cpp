@@ -11,15 +11,10 @@
 
 namespace {
 
-class MathPageTest : public PageTest {
+class MathPageTest : public PageTestOf<E_Math> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<E_Math>("E_Math");
-    page->showPage();
-  }
+  MathPageTest() : PageTestOf("E_Math", Shown) {}
   void tick() { page->Timer1_Timer(); }
-  E_Math *page = nullptr;
 };
 
 TEST_F(MathPageTest, ClearedChannelAndItsTitle) {

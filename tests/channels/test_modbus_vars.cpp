@@ -16,20 +16,15 @@
 
 namespace {
 
-class ModbusVarTest : public PageTest {
+class ModbusVarTest : public PageTestOf<E_MODBUS> {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-    page = &open<E_MODBUS>("E_MODBUS");
-    page->showPage();
-  }
+  ModbusVarTest() : PageTestOf("E_MODBUS", Shown) {}
   void TearDown() override {
     delete AyudaHex::current();
-    PageTest::TearDown();
+    PageTestOf::TearDown();
   }
   QString label(const char *name) { return w<QLabel>(name)->text(); }
   void tick() { page->Timer1_Timer(); }
-  E_MODBUS *page = nullptr;
 };
 
 TEST_F(ModbusVarTest, ClearedVariablesAndTheTitle) {
