@@ -5,7 +5,7 @@
 //  - as a user feels it (BM_StartAsProcess below): from exec of a process to
 //    the first paint of its main window, against a bare window of the same
 //    layout started in turn.
-#include "BenchSupport.h"
+#include "BenchProgram.h"
 #include "support/ScriptedDialogs.h"
 
 #include "model/Dialogs.h"
@@ -38,16 +38,6 @@ double residentMb() {
   return parts.size() > 1 ? parts[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-// Answers nothing is expected to ask: a later start asks no question.
-class NoDialogs final : public DialogSeam {
-public:
-  MsgResult message(const MessageRequest &) override { return MsgResult::Ok; }
-  QString file(const FileRequest &) override { return {}; }
-  std::optional<QString> prompt(const PromptRequest &) override { return std::nullopt; }
-  int choose(const ChoiceRequest &) override { return 0; }
-  int exec(QObject *, const QString &) override { return 0; }
-};
-
 void BM_ColdStart(benchmark::State &state) {
   QTemporaryDir tmp;
   const QString oldCwd = QDir::currentPath();
@@ -59,7 +49,7 @@ void BM_ColdStart(benchmark::State &state) {
     s.setValue(QStringLiteral("Pellik Ostrel/Idioma"), QStringLiteral(" 2"));
     s.setValue(QStringLiteral("Pellik Ostrel/ComPort"), QStringLiteral(" 1"));
   }
-  NoDialogs none;
+  bench::NoDialogs none; // a later start asks no question
   setDialogs(&none);
   double rss = 0;
   for (auto _ : state) {

@@ -115,6 +115,22 @@ void BM_Download(benchmark::State &state) {
 }
 BENCHMARK(BM_Download)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One upload of the whole set to the unit, timed (wall ms, CPU s); false,
+// with the benchmark skipped, when it failed.
+bool timedUpload(benchmark::State &state, Rig &rig, qsizetype lines, double &elapsedMs, double &cpuS) {
+  rig.sim.clearRecords();
+  QElapsedTimer t;
+  const double c0 = cpuSeconds();
+  t.start();
+  if (!rig.link.WriteConf() || qsizetype(rig.sim.uploadSet().size()) != lines) {
+    state.SkipWithError("upload failed");
+    return false;
+  }
+  elapsedMs = double(t.nsecsElapsed()) / 1e6;
+  cpuS = cpuSeconds() - c0;
+  return true;
+}
+
 void BM_Upload(benchmark::State &state) {
   const bool fast = state.range(0) != 0;
   const qint32 features = fast ? FeatAll : FeatAll & ~FeatFastAck;
@@ -136,16 +152,11 @@ void BM_Upload(benchmark::State &state) {
   double elapsed = 0, cpu = 0;
   int runs = 0;
   for (auto _ : state) {
-    rig.sim.clearRecords();
-    QElapsedTimer t;
-    const double c0 = cpuSeconds();
-    t.start();
-    if (!rig.link.WriteConf() || int(rig.sim.uploadSet().size()) != lines.size()) {
-      state.SkipWithError("upload failed");
+    double e = 0, c = 0;
+    if (!timedUpload(state, rig, lines.size(), e, c))
       return;
-    }
-    elapsed += double(t.nsecsElapsed()) / 1e6;
-    cpu += cpuSeconds() - c0;
+    elapsed += e;
+    cpu += c;
     ++runs;
   }
   state.counters["lines"] = lines.size();
@@ -184,18 +195,9 @@ void BM_UploadAcknowledged(benchmark::State &state) {
   for (int i = 0; i < lines.size(); ++i)
     wire += wireMs(QString("45%1").arg(i, 3, 10, QChar('0')) + lines[i]) + wireMs("BA1");
   double elapsed = 0, cpu = 0;
-  for (auto _ : state) {
-    rig.sim.clearRecords();
-    QElapsedTimer t;
-    const double c0 = cpuSeconds();
-    t.start();
-    if (!rig.link.WriteConf() || int(rig.sim.uploadSet().size()) != lines.size()) {
-      state.SkipWithError("upload failed");
+  for (auto _ : state)
+    if (!timedUpload(state, rig, lines.size(), elapsed, cpu))
       return;
-    }
-    elapsed = double(t.nsecsElapsed()) / 1e6;
-    cpu = cpuSeconds() - c0;
-  }
   state.counters["lines"] = lines.size();
   state.counters["wire_ms"] = wire;
   state.counters["elapsed_ms"] = elapsed;
