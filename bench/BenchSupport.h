@@ -106,13 +106,13 @@ private:
 
 // A figure measured for the baseline and for the program in turn, several
 // times: min/median/max of each as <who>_min_<unit> ..., and the ratio of
-// the medians beside its target.
+// the medians beside its target (none when `targetRatio` is 0).
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
 }
 inline void reportPaired(benchmark::State &state, const std::vector<double> &baseline,
-                         const std::vector<double> &program, const std::string &unit, double targetRatio) {
+                         const std::vector<double> &program, const std::string &unit, double targetRatio = 0) {
   if (baseline.empty() || program.empty())
     return;
   auto spread = [&](const std::string &who, const std::vector<double> &v) {
@@ -123,7 +123,8 @@ inline void reportPaired(benchmark::State &state, const std::vector<double> &bas
   spread("baseline", baseline);
   spread("program", program);
   state.counters["ratio"] = median(program) / median(baseline);
-  state.counters["target_ratio"] = targetRatio;
+  if (targetRatio > 0)
+    state.counters["target_ratio"] = targetRatio;
 }
 
 // Time the frame around `body` takes on the wire at 9600 baud, in ms.

@@ -80,8 +80,7 @@ void BM_IdleConnectedGeneralShown30s(benchmark::State &state) {
       return;
     }
     measureIdle(state, program);
-    reportPaired(state, {baseline}, {state.counters["cpu_percent_of_core"]}, "percent_of_core", 0);
-    state.counters.erase("target_ratio");
+    reportPaired(state, {baseline}, {state.counters["cpu_percent_of_core"]}, "percent_of_core");
     state.counters["target_percent"] = 0.5;
   }
 }

@@ -270,7 +270,6 @@ void Main::NodeClick(const QString &key) {
   if (target->index)
     if (auto *p = dynamic_cast<ConfigPageInterface *>(w))
       p->ChangeIndex(*target->index);
-  frame(qobject_cast<QWidget *>(w->object()));
   w->showPage();
   if (QMdiSubWindow *f = frameOf(w)) {
     f->show();
