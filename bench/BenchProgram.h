@@ -44,32 +44,6 @@ public:
   int exec(QObject *, const QString &) override { return 0; }
 };
 
-// The unit in a process of its own, so that only the program's CPU is
-// counted; its first line of output names its pseudo-terminal.
-class UnitProcess {
-public:
-  bool start(quint32 features, const QStringList &more = {}) {
-    const QString exe = QDir(QCoreApplication::applicationDirPath()).filePath("../tests/ostrel-simunit");
-    p_.start(exe, QStringList{"--paced", "--features", QString::number(features)} + more);
-    if (!p_.waitForStarted(5000))
-      return false;
-    while (!p_.canReadLine())
-      if (!p_.waitForReadyRead(5000))
-        return false;
-    path_ = QString::fromLocal8Bit(p_.readLine()).trimmed();
-    return !path_.isEmpty();
-  }
-  ~UnitProcess() {
-    p_.kill();
-    p_.waitForFinished(2000);
-  }
-  QString path() const { return path_; }
-
-private:
-  QProcess p_;
-  QString path_;
-};
-
 // The program: main window and general page, connected (when asked) to the
 // unit behind `device` as the user connects.
 class Program {

@@ -10,9 +10,13 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QObject>
+#include <QProcess>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <sys/resource.h>
@@ -104,6 +108,73 @@ private:
   SimUnit *sim_ = nullptr;
 };
 
+// The unit in a process of its own (ostrel-simunit), so that only the
+// program's CPU is counted; its first line of output names its pseudo-
+// terminal. What it received and sent is asked for on its standard input.
+struct UnitStats {
+  qint64 bytesSent = 0, bytesReceived = 0;
+  qsizetype uploadSet = 0;
+  std::vector<double> gaps; // ms, see SimUnit::replyGaps
+};
+class UnitProcess {
+public:
+  bool start(quint32 features, const QStringList &more = {}) {
+    const QString exe = QDir(QCoreApplication::applicationDirPath()).filePath("../tests/ostrel-simunit");
+    p_.start(exe, QStringList{"--paced", "--control", "--features", QString::number(features)} + more);
+    if (!p_.waitForStarted(5000))
+      return false;
+    path_ = readLine().value_or(QString());
+    return !path_.isEmpty();
+  }
+  ~UnitProcess() {
+    p_.kill();
+    p_.waitForFinished(2000);
+  }
+  QString path() const { return path_; }
+  // What the unit received and sent so far; nothing when it did not answer.
+  std::optional<UnitStats> stats() {
+    const QString line = ask("stats", "stats ");
+    if (line.isEmpty())
+      return std::nullopt;
+    UnitStats s;
+    for (const QString &field : line.split(u' ', Qt::SkipEmptyParts)) {
+      const QString name = field.section(u'=', 0, 0), value = field.section(u'=', 1);
+      if (name == u"bytes_sent")
+        s.bytesSent = value.toLongLong();
+      else if (name == u"bytes_received")
+        s.bytesReceived = value.toLongLong();
+      else if (name == u"upload_set")
+        s.uploadSet = value.toLongLong();
+      else if (name == u"gaps")
+        for (const QString &g : value.split(u',', Qt::SkipEmptyParts))
+          s.gaps.push_back(g.toDouble());
+    }
+    return s;
+  }
+  // Forgets what the unit received (not the bytes counted).
+  bool clear() { return !ask("clear", "cleared").isEmpty(); }
+
+private:
+  // The next line of its output; nothing after 5 s without one.
+  std::optional<QString> readLine() {
+    while (!p_.canReadLine())
+      if (!p_.waitForReadyRead(5000))
+        return std::nullopt;
+    return QString::fromLocal8Bit(p_.readLine()).trimmed();
+  }
+  // Sends `command` and returns the answer, the first line that starts with
+  // `answer` (the unit's start-up hints come before it); empty when none came.
+  QString ask(const char *command, const QString &answer) {
+    p_.write(QByteArray(command) + '\n');
+    while (const std::optional<QString> line = readLine())
+      if (line->startsWith(answer))
+        return *line;
+    return {};
+  }
+  QProcess p_;
+  QString path_;
+};
+
 // A figure measured for the baseline and for the program in turn, several
 // times: min/median/max of each as <who>_min_<unit> ..., and the ratio of
 // the medians beside its target (none when `targetRatio` is 0).
@@ -126,6 +197,10 @@ inline void reportPaired(benchmark::State &state, const std::vector<double> &bas
   if (targetRatio > 0)
     state.counters["target_ratio"] = targetRatio;
 }
+
+// The label of a figure set by the simulated unit's clock (the pacing of its
+// bytes and the waits the protocol prescribes) rather than by the program.
+constexpr const char *ClockBound = "ratio set by the simulated unit's clock, not the program's";
 
 // Time the frame around `body` takes on the wire at 9600 baud, in ms.
 inline double wireMs(const QString &body) { return double(SimUnit::frame(body).size()) * ByteMs; }

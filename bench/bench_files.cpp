@@ -1,33 +1,55 @@
 // A full save and a full open of a configuration with every table filled,
 // through the pages' own SaveConf and RestoreConf in the file order, each in
 // one IniBatch (one read and one write of the file), as the toolbar does it.
+// Between save and open the model is reset (not timed), and after the open
+// every configuration value must be the one saved: a value that differs fails
+// the run with an error naming it (and the program's exit code).
 #include "model/Ini.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
 #include "model/Shared.h"
+#include "link/test_conf_support.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <string>
 
 namespace {
 
-template <int N> void fillAlarms(AlarmFields<N> &a, int seed) {
-  for (int s = 0; s < N; ++s) {
+// What an alarm carries besides the common fields: the thresholds and the
+// no-alarm actions (analog-like channels), persistence and re-arm (digital
+// inputs), or neither (flag alarms).
+enum class Carries { Thresholds, Digital, Flag };
+
+// Every alarm slot in use (the last declared one of a four-slot table is not).
+template <int N> void fillAlarms(AlarmFields<N> &a, int seed, Carries carries = Carries::Thresholds) {
+  constexpr int used = N == SlotsDeclared4 ? SlotsUsed4 : SlotsUsed1;
+  for (int s = 0; s < used; ++s) {
     a.Habil[s] = a.SMS[s] = true;
     a.Texto[s] = QStringLiteral("Alarma %1/%2").arg(seed).arg(s);
-    a.Minimo[s] = float(seed) + 0.5f;
-    a.Maximo[s] = float(seed) * 10.25f;
-    a.Histeresis[s] = 1.5f;
-    a.Persist[s] = 3;
+    if (carries == Carries::Thresholds) {
+      a.Minimo[s] = float(seed) + 0.5f;
+      a.Maximo[s] = float(seed) * 10.25f;
+      a.Histeresis[s] = 1.5f;
+    }
+    if (carries != Carries::Flag) {
+      a.Persist[s] = 3;
+      a.Flag[s] = qint16(s + 1);
+    }
+    if (carries == Carries::Digital)
+      a.Rearm[s] = 2.5f;
     a.Inicio[s] = QTime(6, 30, 0);
     a.Final[s] = QTime(22, 15, 30);
     a.Semana[s] = 0x55;
-    a.Flag[s] = qint16(s + 1);
-    for (int k = 0; k < ActionSlotsUsed; ++k)
-      a.ActHi[s][k] = a.ActLo[s][k] = a.ActNo[s][k] = qint16(100 + k + s);
+    for (int k = 0; k < ActionSlotsUsed; ++k) {
+      a.ActHi[s][k] = a.ActLo[s][k] = qint16(100 + k + s);
+      if (carries == Carries::Thresholds)
+        a.ActNo[s][k] = qint16(100 + k + s);
+    }
   }
 }
 
@@ -43,7 +65,7 @@ void fillModel() {
   }
   for (int i = 0; i < DigitalUsed; ++i) {
     a.DigitalInputs[i].Nombre = QStringLiteral("Entrada %1").arg(i);
-    fillAlarms(a.DigitalInputs[i], i);
+    fillAlarms(a.DigitalInputs[i], i, Carries::Digital);
   }
   for (int i = 0; i < FlowUsed; ++i) {
     a.FlowMeters[i].Nombre = QStringLiteral("Caudal %1").arg(i);
@@ -62,7 +84,7 @@ void fillModel() {
     fillAlarms(a.MathChannels[i], i);
   }
   for (int i = 0; i < FlagUsed; ++i)
-    fillAlarms(a.FlagAlarms[i], i);
+    fillAlarms(a.FlagAlarms[i], i, Carries::Flag);
   for (int i = 0; i < GroupUsed; ++i)
     a.GroupCfg[i] = {qint16(i % 2), 12, 150};
   for (int i = 0; i < TimerUsed; ++i) {
@@ -126,6 +148,43 @@ void openAll(const QString &file) {
   });
 }
 
+bool anyDiffers = false;
+
+// Back to the state of program start, every page cleared.
+void resetModel() {
+  resetAppState();
+  setEditionValues(QString());
+  PageRegistry::instance().forEachPage(PageOrder::Clear, [](const QString &, ConfigPageInterface &p) { p.Clear(); });
+}
+
+// Whether every configuration value is the one in `saved`; the benchmark
+// fails naming the first that is not, and how many are not.
+bool sameAsSaved(benchmark::State &state, const QMap<QString, QString> &saved) {
+  const QMap<QString, QString> opened = conftest::describe(app());
+  QString first;
+  int differ = 0;
+  // Not in the file: the download's macro counter, and the voice list's count
+  // and CRC, which follow from the list when the page next stores it.
+  static const QStringList derived{QStringLiteral("MacroCount"), QStringLiteral("AutVozCount"),
+                                   QStringLiteral("AutVozCRC")};
+  for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+    if (!derived.contains(it.key()) && opened.value(it.key()) != it.value()) {
+      const QString what =
+          QStringLiteral("%1 saved as \"%2\", opened as \"%3\"").arg(it.key(), it.value(), opened.value(it.key()));
+      if (differ++ == 0)
+        first = what;
+      if (differ <= 20) // the whole list would drown the table
+        qWarning().noquote() << what;
+    }
+  if (differ == 0)
+    return true;
+  static std::string message; // the library may keep the pointer
+  message = QStringLiteral("%1 of %2 values differ, first %3").arg(differ).arg(saved.size()).arg(first).toStdString();
+  state.SkipWithError(message.c_str());
+  anyDiffers = true;
+  return false;
+}
+
 struct Setup {
   QTemporaryDir dir;
   QString file;
@@ -143,12 +202,19 @@ struct Setup {
 
 void BM_SaveAndOpenFull(benchmark::State &state) {
   Setup s;
+  QMap<QString, QString> saved;
   for (auto _ : state) {
     QFile::remove(s.file);
     saveAll(s.file);
+    state.PauseTiming();
+    saved = conftest::describe(app());
+    resetModel();
+    state.ResumeTiming();
     openAll(s.file);
   }
   state.counters["file_bytes"] = double(QFile(s.file).size());
+  state.counters["values"] = double(saved.size());
+  sameAsSaved(state, saved);
 }
 
 void BM_SaveFull(benchmark::State &state) {
@@ -162,8 +228,11 @@ void BM_SaveFull(benchmark::State &state) {
 void BM_OpenFull(benchmark::State &state) {
   Setup s;
   saveAll(s.file);
+  const QMap<QString, QString> saved = conftest::describe(app());
+  resetModel();
   for (auto _ : state)
     openAll(s.file);
+  sameAsSaved(state, saved);
 }
 
 BENCHMARK(BM_SaveAndOpenFull)->Unit(benchmark::kMillisecond);
@@ -180,5 +249,5 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return anyDiffers ? 1 : 0;
 }

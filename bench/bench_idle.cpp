@@ -4,8 +4,11 @@
 // one core connected, under 0.2 % without a connection. Reported beside it:
 // the general page's 500 ms tick (mean duration and count) and, connected, a
 // baseline: a bare QSerialPort client keeping up the same traffic (the device
-// information the connection driver reads every second) for 30 s, the least
-// a Qt program pays for those bytes as they are handed on.
+// information the connection driver reads every second), the least a Qt
+// program pays for those bytes as they are handed on. Connected, baseline and
+// program take turns, three rounds of 30 s each, so that a change in the
+// machine's load falls on both: min/median/max of each and the ratio of the
+// medians. OSTREL_IDLE_SECONDS sets another round length (for a quick look).
 //
 // Connected, the figure is set by how the bytes reach the program: the
 // argument is the unit's delivery interval in ms. 0 hands on every byte as
@@ -24,15 +27,36 @@ namespace {
 
 using namespace bench;
 
-constexpr int IdleMs = 30000;
+constexpr int Rounds = 3;
 
-void measureIdle(benchmark::State &state, Program &program) {
+// One round, in ms: 30 s unless OSTREL_IDLE_SECONDS says otherwise.
+int idleMs() {
+  bool ok = false;
+  const int s = qEnvironmentVariableIntValue("OSTREL_IDLE_SECONDS", &ok);
+  return ok && s > 0 ? s * 1000 : 30000;
+}
+
+struct Idle {
+  double percent = 0;
+  std::vector<double> tickMs;
+};
+
+Idle measureIdle(Program &program) {
   program.show("General");
   runFor(1000); // whatever the start left to do
   TickMeter ticks(program.general()->findChild<QTimer *>("Timer1"));
-  state.counters["cpu_percent_of_core"] = cpuPercentOver(IdleMs);
-  state.counters["general_ticks"] = double(ticks.durationsMs.size());
-  state.counters["general_tick_ms"] = ticks.meanMs();
+  Idle idle;
+  idle.percent = cpuPercentOver(idleMs());
+  idle.tickMs = ticks.durationsMs;
+  return idle;
+}
+
+void reportTicks(benchmark::State &state, const std::vector<double> &tickMs, int rounds) {
+  double sum = 0;
+  for (double d : tickMs)
+    sum += d;
+  state.counters["general_ticks_per_round"] = double(tickMs.size()) / rounds;
+  state.counters["general_tick_ms"] = tickMs.empty() ? 0 : sum / double(tickMs.size());
 }
 
 // The least a Qt program can do to keep up the connection driver's traffic:
@@ -69,18 +93,27 @@ void BM_IdleConnectedGeneralShown30s(benchmark::State &state) {
     return;
   }
   for (auto _ : state) {
-    const double baseline = bareClientPercent(unit.path(), IdleMs);
-    if (baseline < 0) {
-      state.SkipWithError("the bare client got no answers");
-      return;
+    std::vector<double> baseline, program, tickMs;
+    for (int r = 0; r < Rounds; ++r) {
+      const double bare = bareClientPercent(unit.path(), idleMs());
+      if (bare < 0) {
+        state.SkipWithError("the bare client got no answers");
+        return;
+      }
+      baseline.push_back(bare);
+      Program running;
+      if (!running.start(unit.path())) {
+        state.SkipWithError("no connection");
+        return;
+      }
+      const Idle idle = measureIdle(running);
+      program.push_back(idle.percent);
+      tickMs.insert(tickMs.end(), idle.tickMs.begin(), idle.tickMs.end());
     }
-    Program program;
-    if (!program.start(unit.path())) {
-      state.SkipWithError("no connection");
-      return;
-    }
-    measureIdle(state, program);
-    reportPaired(state, {baseline}, {state.counters["cpu_percent_of_core"]}, "percent_of_core");
+    reportPaired(state, baseline, program, "percent_of_core");
+    reportTicks(state, tickMs, Rounds);
+    state.counters["rounds"] = Rounds;
+    state.counters["round_s"] = idleMs() / 1000.0;
     state.counters["target_percent"] = 0.5;
   }
 }
@@ -93,7 +126,10 @@ void BM_IdleNotConnectedGeneralShown30s(benchmark::State &state) {
       state.SkipWithError("the program did not start");
       return;
     }
-    measureIdle(state, program);
+    const Idle idle = measureIdle(program);
+    state.counters["cpu_percent_of_core"] = idle.percent;
+    reportTicks(state, idle.tickMs, 1);
+    state.counters["round_s"] = idleMs() / 1000.0;
     state.counters["target_percent"] = 0.2;
   }
 }

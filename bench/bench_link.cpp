@@ -9,7 +9,8 @@
 // plus the waits the protocol prescribes; ratio = elapsed / ideal, target
 // <= 1.05. Whatever is above 1 is the program's own latency, the pseudo-
 // terminal's and the unit's timing error (bytes leave within microseconds of
-// their due time).
+// their due time). These ratios are set by the unit's pacing more than by
+// the program: each run's label says so.
 #include "link/Comms.h"
 #include "BenchSupport.h"
 #include "model/Model.h"
@@ -68,8 +69,10 @@ void BM_GreetingRoundTrip(benchmark::State &state) {
     ++n;
   }
   // The whole command reaches the unit before it answers.
-  if (rig.sim.options.paced)
+  if (rig.sim.options.paced) {
     state.counters["ratio"] = (wall / n) / wireMs({"40", "BF"});
+    state.SetLabel(ClockBound);
+  }
 }
 BENCHMARK(BM_GreetingRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -111,6 +114,7 @@ void BM_VoiceWrite250(benchmark::State &state) {
   const double wire = wireMs({"41CLRTEL", "BE1", "46250", "B91", "4E", "B1FFFF", "41VCAUTMACRO=3", "BE1"});
   state.counters["ratio"] = wall / double(state.iterations()) / (mandated + wire);
   state.counters["mandated_ms"] = mandated + wire;
+  state.SetLabel(ClockBound);
 }
 BENCHMARK(BM_VoiceWrite250)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -137,6 +141,7 @@ void BM_VoiceRead250(benchmark::State &state) {
   }
   state.counters["ratio"] = wall / double(state.iterations()) / wireMs(bodies);
   state.counters["wire_ms"] = wireMs(bodies);
+  state.SetLabel(ClockBound);
 }
 BENCHMARK(BM_VoiceRead250)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,7 +7,8 @@
 //    of those bytes in both directions at 9600 baud (target ratio <= 1.05).
 //    The unit runs in this process here, to count the bytes of each tick; a
 //    tick is timed from its timer event to the end of its handler, display
-//    refresh included.
+//    refresh included. The ratios are set by the unit's pacing more than by
+//    the program: the label says so.
 //  - CPU of the program idle for 20 s with the view hidden (another page
 //    shown, the connection open): target < 0.5 %.
 #include "BenchProgram.h"
@@ -141,6 +142,7 @@ void BM_RealTimeTickExchange(benchmark::State &state) {
     state.counters["mean_wire_ms"] = sumWire / n;
     state.counters["median_ratio"] = ratios[ratios.size() / 2];
     state.counters["max_ratio"] = ratios.back();
+    state.SetLabel(ClockBound);
   }
 }
 BENCHMARK(BM_RealTimeTickExchange)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,7 +1,9 @@
 // Full configuration download and upload of a maximal configuration (every
 // table filled, every capability bit) against the simulated unit on a real
 // pseudo-terminal, paced at 9600 baud in both directions, through the real
-// pages of the program (the download clears and reloads them).
+// pages of the program (the download clears and reloads them). The unit runs
+// in a process of its own (ostrel-simunit), so the CPU counted is the
+// program's alone.
 //
 // ratio = elapsed / ideal, target <= 1.05, where ideal is the time the
 // exchange needs on the wire plus the waits the protocol prescribes:
@@ -15,9 +17,8 @@
 //    earlier lines are still being clocked out: the upload cannot end before
 //    the larger of the two (ideal = max(waits, wire) + the reply), which is
 //    the bound the ratio is taken against; seq_ratio is against their sum.
-// cpu_s is the process CPU time during the transfer (program and simulated
-// unit share the thread); cpu_us_per_byte divides it by the bytes the
-// program received (download) or sent (upload).
+// cpu_s is the program's CPU time during the transfer; cpu_us_per_byte
+// divides it by the bytes the program received (download) or sent (upload).
 //
 // The elapsed ratios are set by the simulated unit's clock (the pacing of its
 // bytes and the prescribed waits), not by the program, which is all but idle
@@ -36,6 +37,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -44,7 +46,21 @@ namespace {
 
 using namespace bench;
 
-constexpr const char *ClockBound = "elapsed ratio set by the unit's clock; the program adds cpu_us_per_byte and the gaps";
+// The program's link to the unit in its own process, paced at 9600 baud.
+struct UnitRig {
+  UnitProcess unit;
+  PortMap ports;
+  Probe link;
+  bool start(const QStringList &options) {
+    if (!unit.start(0, options) || !ports.map(Port, unit.path()))
+      return false;
+    CommPort &p = link.LocalCom();
+    p.setCommPort(Port);
+    p.Handshaking = CommPort::HandshakeRtsCts;
+    link.DefTimeOut = 5000;
+    return p.setPortOpen(true);
+  }
+};
 
 void reportGaps(benchmark::State &state, std::vector<double> gaps) {
   state.counters["reply_gaps"] = double(gaps.size());
@@ -78,19 +94,28 @@ void prepareApp(qint32 features) {
 
 void BM_Download(benchmark::State &state) {
   const qint32 features = state.range(0) ? FeatAll : FeatAll & ~FeatFastAck;
-  Rig rig(/*paced=*/true);
-  if (!rig.ok) {
-    state.SkipWithError("no pseudo-terminal");
+  const QStringList dump = maximalDump();
+  QTemporaryFile dumpFile;
+  if (!dumpFile.open()) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  for (const QString &l : dump)
+    dumpFile.write(CommPort::encode1252(l) + '\n');
+  dumpFile.flush();
+  UnitRig rig;
+  if (!rig.start({"--dump", dumpFile.fileName()})) {
+    state.SkipWithError("simulated unit did not start");
     return;
   }
   prepareApp(features);
-  rig.sim.state.dumpLines = maximalDump();
   double ideal = 100 + wireMs("42");
-  for (int i = 0; i < rig.sim.state.dumpLines.size(); ++i)
-    ideal += wireMs(QString("BD%1").arg(i, 3, 10, QChar('0')) + rig.sim.state.dumpLines[i]);
+  for (int i = 0; i < dump.size(); ++i)
+    ideal += wireMs(QString("BD%1").arg(i, 3, 10, QChar('0')) + dump[i]);
   ideal += wireMs("BD");
   double elapsed = 0, cpu = 0;
   int runs = 0;
+  std::optional<UnitStats> before = rig.unit.stats();
   for (auto _ : state) {
     QElapsedTimer t;
     const double c0 = cpuSeconds();
@@ -103,40 +128,51 @@ void BM_Download(benchmark::State &state) {
     cpu += cpuSeconds() - c0;
     ++runs;
   }
-  state.counters["lines"] = rig.sim.state.dumpLines.size();
+  const std::optional<UnitStats> after = rig.unit.stats();
+  if (!before || !after) {
+    state.SkipWithError("the simulated unit did not report");
+    return;
+  }
+  state.counters["lines"] = dump.size();
   state.counters["ideal_ms"] = ideal;
   state.counters["elapsed_ms"] = elapsed / runs;
   state.counters["ratio"] = elapsed / runs / ideal;
   state.counters["cpu_s"] = cpu / runs;
   state.counters["cpu_pct"] = 100.0 * cpu * 1000 / elapsed;
-  state.counters["cpu_us_per_byte"] = cpu * 1e6 / double(rig.sim.bytesSent());
-  reportGaps(state, rig.sim.replyGaps());
+  state.counters["cpu_us_per_byte"] = cpu * 1e6 / double(after->bytesSent - before->bytesSent);
+  reportGaps(state, after->gaps);
   state.SetLabel(ClockBound);
 }
 BENCHMARK(BM_Download)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One upload of the whole set to the unit, timed (wall ms, CPU s); false,
-// with the benchmark skipped, when it failed.
-bool timedUpload(benchmark::State &state, Rig &rig, qsizetype lines, double &elapsedMs, double &cpuS) {
-  rig.sim.clearRecords();
+// One upload of the whole set to the unit, timed (wall ms, CPU s), and what
+// the unit recorded of it; nothing, with the benchmark skipped, when it failed.
+std::optional<UnitStats> timedUpload(benchmark::State &state, UnitRig &rig, qsizetype lines, double &elapsedMs,
+                                     double &cpuS) {
+  if (!rig.unit.clear()) {
+    state.SkipWithError("the simulated unit did not answer");
+    return std::nullopt;
+  }
   QElapsedTimer t;
   const double c0 = cpuSeconds();
   t.start();
-  if (!rig.link.WriteConf() || qsizetype(rig.sim.uploadSet().size()) != lines) {
-    state.SkipWithError("upload failed");
-    return false;
-  }
+  const bool ok = rig.link.WriteConf();
   elapsedMs = double(t.nsecsElapsed()) / 1e6;
   cpuS = cpuSeconds() - c0;
-  return true;
+  std::optional<UnitStats> got = rig.unit.stats();
+  if (!ok || !got || got->uploadSet != lines) {
+    state.SkipWithError("upload failed");
+    return std::nullopt;
+  }
+  return got;
 }
 
 void BM_Upload(benchmark::State &state) {
   const bool fast = state.range(0) != 0;
   const qint32 features = fast ? FeatAll : FeatAll & ~FeatFastAck;
-  Rig rig(/*paced=*/true);
-  if (!rig.ok) {
-    state.SkipWithError("no pseudo-terminal");
+  UnitRig rig;
+  if (!rig.start({})) {
+    state.SkipWithError("simulated unit did not start");
     return;
   }
   prepareApp(features);
@@ -151,9 +187,10 @@ void BM_Upload(benchmark::State &state) {
   const double sequential = wire + waits + wireMs("B91");
   double elapsed = 0, cpu = 0;
   int runs = 0;
+  std::optional<UnitStats> got;
   for (auto _ : state) {
     double e = 0, c = 0;
-    if (!timedUpload(state, rig, lines.size(), e, c))
+    if (!(got = timedUpload(state, rig, lines.size(), e, c)))
       return;
     elapsed += e;
     cpu += c;
@@ -168,8 +205,8 @@ void BM_Upload(benchmark::State &state) {
   state.counters["ratio"] = elapsed / runs / ideal;
   state.counters["cpu_s"] = cpu / runs;
   state.counters["cpu_pct"] = 100.0 * cpu * 1000 / elapsed;
-  state.counters["cpu_us_per_byte"] = cpu / runs * 1e6 / double(rig.sim.rawInput().size());
-  reportGaps(state, rig.sim.replyGaps());
+  state.counters["cpu_us_per_byte"] = cpu / runs * 1e6 / double(got->bytesReceived);
+  reportGaps(state, got->gaps);
   state.SetLabel(ClockBound);
 }
 BENCHMARK(BM_Upload)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -182,12 +219,11 @@ BENCHMARK(BM_Upload)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecon
 // against the wire time of both directions, which overlap where the wait ran
 // out: it is set by the unit's clock.
 void BM_UploadAcknowledged(benchmark::State &state) {
-  Rig rig(/*paced=*/true);
-  if (!rig.ok) {
-    state.SkipWithError("no pseudo-terminal");
+  UnitRig rig;
+  if (!rig.start({"--ack"})) {
+    state.SkipWithError("simulated unit did not start");
     return;
   }
-  rig.sim.options.ackLines = true;
   prepareApp(FeatAll);
   fillMaximalModel();
   const QStringList lines = BuildConfLines(app(), FeatAll, EditionCounts::of(app())).lines;
@@ -195,15 +231,16 @@ void BM_UploadAcknowledged(benchmark::State &state) {
   for (int i = 0; i < lines.size(); ++i)
     wire += wireMs(QString("45%1").arg(i, 3, 10, QChar('0')) + lines[i]) + wireMs("BA1");
   double elapsed = 0, cpu = 0;
+  std::optional<UnitStats> got;
   for (auto _ : state)
-    if (!timedUpload(state, rig, lines.size(), elapsed, cpu))
+    if (!(got = timedUpload(state, rig, lines.size(), elapsed, cpu)))
       return;
   state.counters["lines"] = lines.size();
   state.counters["wire_ms"] = wire;
   state.counters["elapsed_ms"] = elapsed;
   state.counters["ratio"] = elapsed / wire;
-  state.counters["cpu_us_per_byte"] = cpu * 1e6 / double(rig.sim.rawInput().size());
-  reportGaps(state, rig.sim.replyGaps());
+  state.counters["cpu_us_per_byte"] = cpu * 1e6 / double(got->bytesReceived);
+  reportGaps(state, got->gaps);
   state.SetLabel(ClockBound);
 }
 BENCHMARK(BM_UploadAcknowledged)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -155,7 +155,10 @@ void LedMedio::showEvent(QShowEvent *event) {
   if (dimensione_ == Medio) {
     sizeTo(1);
     if (colore_ == Spento) {
+      // As setting it does: a colour read from the store must not bring back
+      // the blink of the colour shown before.
       showPicture(1, true);
+      coloreLampeggio_ = 0;
     } else if (colore_ >= Verde && colore_ <= Giallo) {
       showPicture(colore_, true);
       coloreLampeggio_ = colore_ - 1;
@@ -164,6 +167,7 @@ void LedMedio::showEvent(QShowEvent *event) {
     sizeTo(6);
     if (colore_ == Spento) {
       showPicture(6, true);
+      coloreLampeggio_ = 0;
     } else if (colore_ >= Verde && colore_ <= Blu) {
       showPicture(colore_ + 5, true);
       coloreLampeggio_ = colore_ - 1;

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -131,6 +134,66 @@ TEST(LedMedio, YellowBlinkStopsWhenTheLampGrows) {
     tick(led);
     EXPECT_EQ(shownImage(led), 6);
   }
+}
+
+// Properties read from the host's store take effect when the lamp is shown,
+// as if the host had set them one by one (size, colour, options): the same
+// picture and size, the same blinking over the next ticks. Also on a lamp that
+// was in use before (blinking in another colour or size), whose old blink must
+// not come back. The one planned difference: a colour without a picture of
+// its size (large yellow) shows the plain background when shown.
+TEST(LedMedio, StoredPropertiesTakeEffectWhenShown) {
+  using Setup = void (*)(LedMedio &);
+  const struct Before {
+    const char *name;
+    Setup setup;
+  } befores[] = {
+      {"new", [](LedMedio &) {}},
+      {"red blinking", [](LedMedio &l) { l.setColore(3), l.setOpzioni(2); }},
+      {"large blue blinking", [](LedMedio &l) { l.setDimensione(2), l.setColore(4), l.setOpzioni(2); }},
+      {"yellow blinking, lit", [](LedMedio &l) { l.setColore(5), l.setOpzioni(2); }},
+      {"yellow blinking, unlit", [](LedMedio &l) { l.setColore(5), l.setOpzioni(2), tick(l); }},
+  };
+  for (const Before &before : befores)
+    for (int dimensione : {1, 2})
+      for (int colore : {1, 2, 3, 4, 5})
+        for (int opzioni : {1, 2, 7}) {
+          const std::string what = std::string(before.name) + ", then size " + std::to_string(dimensione) +
+                                   " colour " + std::to_string(colore) + " options " + std::to_string(opzioni);
+          LedMedio read, set;
+          for (LedMedio *l : {&read, &set}) {
+            l->show();
+            before.setup(*l);
+          }
+          read.hide();
+          read.ReadProperties({{"Colore", colore}, {"Opzioni", opzioni}, {"Dimensione", dimensione}});
+          read.show();
+          set.setDimensione(dimensione);
+          set.setColore(colore);
+          set.setOpzioni(opzioni);
+          EXPECT_EQ(read.Colore(), colore) << what;
+          EXPECT_EQ(read.Opzioni(), opzioni) << what;
+          EXPECT_EQ(read.Dimensione(), dimensione) << what;
+          EXPECT_EQ(read.size(), set.size()) << what;
+          EXPECT_EQ(blinking(read), blinking(set)) << what;
+          // Large yellow starts from no picture, so its phase may differ: the
+          // colours it blinks in over two ticks must not.
+          const bool noPicture = dimensione == 2 && colore == 5;
+          EXPECT_EQ(shownImage(read), noPicture ? 0 : shownImage(set)) << what;
+          std::set<int> litRead, litSet;
+          for (int t = 1; t <= 2; ++t) {
+            for (LedMedio *l : {&read, &set})
+              if (blinking(*l))
+                tick(*l);
+            const int r = shownImage(read), s = shownImage(set);
+            if (!noPicture)
+              EXPECT_EQ(r, s) << what << ", tick " << t;
+            for (auto [image, led, lit] : {std::tuple{r, &read, &litRead}, std::tuple{s, &set, &litSet}})
+              if (blinking(*led) && image != 0 && image != 1 && image != 6)
+                lit->insert(image);
+          }
+          EXPECT_EQ(litRead, litSet) << what;
+        }
 }
 
 TEST(LedMedio, PropertyStoreLeavesOutDefaults) {

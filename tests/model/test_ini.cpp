@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -216,21 +219,46 @@ TEST_F(IniTest, FailedSaveLeavesTheOldFileAndSaysWhy) {
   EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
+// A file that exists but cannot be read is not replaced by one holding only
+// the new entries: a write-only file (permissions do not bind root, so only
+// for other users) and a socket, which nobody, root included, can open as a
+// file.
 TEST_F(IniTest, UnreadableFileIsNotReplaced) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind root";
-  const QString f = path();
-  writeBytes(f, "[S]\r\nK=secret\r\n");
-  QFile::setPermissions(f, QFileDevice::WriteOwner);
-  EXPECT_EQ(ReadIni("S", "K", f), "");
-  {
-    IniBatch b(f);
+  const QString writeOnly = path();
+  writeBytes(writeOnly, "[S]\r\nK=secret\r\n");
+  QFile::setPermissions(writeOnly, QFileDevice::WriteOwner);
+  const QString socket = path("socket.vdk");
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(socket);
+  ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+
+  QStringList targets{socket};
+  if (::geteuid() != 0)
+    targets << writeOnly;
+  for (const QString &f : targets) {
+    const std::string what = QFileInfo(f).fileName().toStdString();
+    EXPECT_EQ(ReadIni("S", "K", f), "") << what;
+    {
+      IniBatch b(f);
+      WriteIni("x", "S", "Other", f);
+      EXPECT_FALSE(b.commit()) << what;
+      EXPECT_FALSE(b.errorText().isEmpty()) << what;
+    }
     WriteIni("x", "S", "Other", f);
-    EXPECT_FALSE(b.commit());
   }
-  WriteIni("x", "S", "Other", f);
-  QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  EXPECT_EQ(readBytes(f), "[S]\r\nK=secret\r\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(name.constData(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  ::close(fd);
+  QFile::setPermissions(writeOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(readBytes(writeOnly), "[S]\r\nK=secret\r\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            (QStringList{"conf.vdk", "socket.vdk"}));
 }
 
 TEST_F(IniTest, ABatchWritesTheFileOnce) {

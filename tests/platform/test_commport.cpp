@@ -137,21 +137,29 @@ TEST(CommPortOpen, ErrorsAreClearSentences) {
   EXPECT_TRUE(port.errorText().contains("settings")) << port.errorText().toStdString();
 }
 
+// A device the user may not open: one without permissions (these do not bind
+// root, so only for other users) and a read-only kernel setting, which nobody,
+// root included, may open for writing.
 TEST(CommPortOpen, PermissionDeniedNamesTheDialoutGroup) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root ignores file permissions";
   QTemporaryDir dir;
-  const QString dev = dir.filePath("ttyLocked");
-  QFile f(dev);
+  const QString locked = dir.filePath("ttyLocked");
+  QFile f(locked);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   f.setPermissions(QFileDevice::Permissions{});
-  PortMap map;
-  ASSERT_TRUE(map.map(9, dev));
-  CommPort port;
-  port.setCommPort(9);
-  EXPECT_FALSE(port.setPortOpen(true));
-  EXPECT_TRUE(port.errorText().contains("\"dialout\" group")) << port.errorText().toStdString();
+  const QString kernel = QStringLiteral("/proc/sys/kernel/ostype");
+  ASSERT_TRUE(QFileInfo::exists(kernel));
+  QStringList devices{kernel};
+  if (::geteuid() != 0)
+    devices << locked;
+  for (const QString &dev : devices) {
+    PortMap map;
+    ASSERT_TRUE(map.map(9, dev));
+    CommPort port;
+    port.setCommPort(9);
+    EXPECT_FALSE(port.setPortOpen(true)) << dev.toStdString();
+    EXPECT_TRUE(port.errorText().contains("\"dialout\" group")) << port.errorText().toStdString();
+  }
 }
 
 TEST_F(CommPortSim, SecondOpenOfTheSameDeviceSaysItIsInUse) {

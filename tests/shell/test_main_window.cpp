@@ -427,22 +427,32 @@ TEST_F(ConfFileTest, SaveThatCannotBeWrittenTellsAndLeavesTheOldFile) {
   EXPECT_FALSE(QFile::exists(app().ConfFile));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-  if (geteuid() == 0)
-    return; // permissions do not stop root
-  QDir().mkpath(path(QStringLiteral("ro")));
-  app().ConfFile = path(QStringLiteral("ro/d.vdk"));
+  // Places that refuse the file, for root as well: a read-only file (its own
+  // write bit holds for root too; its folder is read-only for everyone else),
+  // a folder where the file should be, and a folder that takes no new file.
+  const QString ro = path(QStringLiteral("ro"));
+  QDir().mkpath(ro);
+  const QString readOnly = path(QStringLiteral("ro/d.vdk"));
   {
-    QFile f(app().ConfFile);
+    QFile f(readOnly);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[General]\r\nVERSION=PELLIK_OSTREL\r\nKEEP=1\r\n");
   }
-  const QByteArray before = read(app().ConfFile);
-  QFile::setPermissions(path(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner);
-  QFile::setPermissions(app().ConfFile, QFile::ReadOwner);
-  scripted().expectMessage(QStringLiteral("No se pudo guardar el archivo de configuracion"));
-  EXPECT_FALSE(main->SaveConf());
-  EXPECT_EQ(read(app().ConfFile), before);
-  QFile::setPermissions(path(QStringLiteral("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString folder = path(QStringLiteral("folder.vdk"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
+  QFile::setPermissions(readOnly, QFile::ReadOwner);
+  for (const QString &target : {readOnly, folder, QStringLiteral("/proc/ostrel-test.vdk")}) {
+    app().ConfFile = target;
+    const QByteArray before = read(target);
+    scripted().expectMessage(QStringLiteral("No se pudo guardar el archivo de configuracion"));
+    EXPECT_FALSE(main->SaveConf()) << target.toStdString();
+    EXPECT_EQ(read(target), before) << target.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/ostrel-test.vdk")));
+  EXPECT_EQ(QDir(ro).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("d.vdk")});
+  QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(ConfFileTest, WrongMarkerIsRefusedAndNothingRestored) {

@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
@@ -29,6 +31,9 @@ int main(int argc, char **argv) {
                        "(e.g. \"DNAME,Pump 3\"), Windows-1252.", "file"});
   p.addOption({"ack", "Answer accepted configuration lines with #BA1."});
   p.addOption({"verbose", "Print every frame received."});
+  p.addOption({"control", "Answer lines on standard input: \"stats\" prints one line \"stats bytes_sent=n "
+                          "bytes_received=n upload_set=n gaps=ms,ms,...\" (gaps: from each reply's end to the "
+                          "program's next frame), \"clear\" forgets what was received and prints \"cleared\"."});
   p.process(app);
 
   SimUnit sim;
@@ -86,6 +91,36 @@ int main(int argc, char **argv) {
     if (verbose)
       out << "<- " << line << Qt::endl;
   });
+
+  // Benchmarks read the unit's records from here, the unit being in a process
+  // of its own so that only the program's CPU is counted.
+  QSocketNotifier *control = nullptr;
+  QByteArray pending;
+  if (p.isSet("control")) {
+    control = new QSocketNotifier(0, QSocketNotifier::Read, &app);
+    QObject::connect(control, &QSocketNotifier::activated, [&] {
+      char buf[256];
+      const ssize_t n = ::read(0, buf, sizeof buf);
+      if (n <= 0) {
+        control->setEnabled(false); // standard input closed: nobody asks any more
+        return;
+      }
+      pending.append(buf, qsizetype(n));
+      for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+        const QByteArray command = pending.left(end).trimmed();
+        if (command == "stats") {
+          QStringList gaps;
+          for (double g : sim.replyGaps())
+            gaps << QString::number(g, 'f', 3);
+          out << "stats bytes_sent=" << sim.bytesSent() << " bytes_received=" << sim.rawInput().size()
+              << " upload_set=" << sim.uploadSet().size() << " gaps=" << gaps.join(',') << Qt::endl;
+        } else if (command == "clear") {
+          sim.clearRecords();
+          out << "cleared" << Qt::endl;
+        }
+      }
+    });
+  }
 
   out << sim.slavePath() << Qt::endl;
   // The map the program reads when OSTREL_PORT_MAP is not set (in this
