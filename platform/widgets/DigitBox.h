@@ -9,8 +9,9 @@
 // not fit, every place shows "-" rather than a cut number that looks
 // measured. The whole text is always in the tool tip and the accessible
 // description (whose change tells assistive tools of a new value); the
-// caption is the page's to give (bindLabel). Letters that have a seven-segment form are drawn with it, any
-// other character as a glyph of the widget's font.
+// caption is the page's to give (bindLabel). Letters that have a
+// seven-segment form are drawn with it, any other character as a glyph of the
+// widget's font.
 #pragma once
 
 #include <QWidget>
