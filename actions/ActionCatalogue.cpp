@@ -2,6 +2,7 @@
 
 #include "model/Dialogs.h"
 #include "model/Lang.h"
+#include "shell/TextGuards.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -163,6 +164,8 @@ void ActEdit::LoadText() {
   setWindowTitle(T("Editar acciones"));
   LabelRef->setText(T("Acciones disponibles:"));
   LabelDevice->setText(T("Acciones configuradas:"));
+  bindLabel(LabelRef, RefList);
+  bindLabel(LabelDevice, DeviceList);
   AddButton->setText(T("Añadir --->"));
   DelButton->setText(T("Eliminar"));
   OKButton->setText(T("Aceptar"));

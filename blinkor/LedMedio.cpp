@@ -79,15 +79,18 @@ void LedMedio::sizeTo(int image) {
 }
 
 void LedMedio::changed() {
-  // The picture shown speaks for the lamp to assistive tools.
+  // The picture shown speaks for the lamp to assistive tools; a blinking lamp
+  // is told by its lit colour once, not anew at every blink.
   static const char *const names[9] = {"off", "green", "red", "blue", "yellow", "off", "green", "red", "blue"};
-  for (int i = 9; i >= 1; --i) {
-    const int image = Stack[i - 1];
-    if (isShown(image)) {
-      setAccessibleDescription(QLatin1String(names[image - 1]));
-      break;
-    }
-  }
+  QString said;
+  for (int i = 9; i >= 1 && said.isEmpty(); --i)
+    if (isShown(Stack[i - 1]))
+      said = QLatin1String(names[Stack[i - 1] - 1]);
+  if (timer1_->isActive() && coloreLampeggio_ >= 1 && coloreLampeggio_ <= 4)
+    said = QLatin1String(names[coloreLampeggio_]) + QStringLiteral(", blinking");
+  // Set only when it changes: each setting tells assistive tools anew.
+  if (!said.isEmpty() && said != accessibleDescription())
+    setAccessibleDescription(said);
   update();
 }
 
@@ -128,6 +131,7 @@ void LedMedio::setOpzioni(qint32 New_Opzioni) {
     timer1_->stop();
   else if (New_Opzioni == Lampeggiante && !timer1_->isActive())
     timer1_->start();
+  changed();
   emit OpzioniChanged(New_Opzioni);
 }
 

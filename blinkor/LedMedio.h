@@ -8,6 +8,10 @@
 // state asks for. A value outside an enumeration is kept and returned as set,
 // and changes no picture. A host keeps the three properties in its own store
 // through WriteProperties / ReadProperties, which leave out default values.
+//
+// Its accessible description names the lamp shown: "off", "green", "red",
+// "blue" or "yellow", and "red, blinking" (the lit colour) while it blinks;
+// its accessible name is "LED" until the host gives it a caption.
 #pragma once
 
 #include <QVariantMap>

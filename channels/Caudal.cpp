@@ -126,7 +126,7 @@ void Caudal::channelText() {
   bindLabel(Label1, Ratio);
   HelpBut->setText(T("Ayuda"));
   FrameTotal->setTitle(T("Totalizador"));
-  TotalText->setAccessibleName(FrameTotal->title());
+  bindCaption(TotalText, FrameTotal->title());
   BotonModificar->setText(T("Modificar"));
 }
 

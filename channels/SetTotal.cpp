@@ -82,7 +82,7 @@ void SetTotal::load() {
   LabelNuevo->setText(T("Nuevo valor:"));
   bindLabel(LabelActual, LabelPreValue);
   bindLabel(LabelNuevo, TextNew);
-  LabelEstado->setAccessibleName(windowTitle());
+  bindCaption(LabelEstado, T("Estado"));
   if (!app().CommStarted) {
     LabelEstado->setText(T("Sin comunicacion"));
     return;

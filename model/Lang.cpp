@@ -2,6 +2,7 @@
 
 #include "model/Dialogs.h"
 #include "model/Model.h"
+#include "model/QtLanguage.h"
 #include "platform/core/Ansi.h"
 #include "platform/core/IniFile.h"
 
@@ -169,4 +170,5 @@ void Lang::AskUser() {
   // cancel (or OK on an empty list) leaves the selection as it was.
   if (chosen >= 0 && chosen < r.items.size())
     LangSel = qint16(chosen + 1);
+  applyQtLanguage();
 }

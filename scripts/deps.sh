@@ -13,11 +13,14 @@ set -euo pipefail
 
 # Building and running: compiler and build tools, Qt 6 Widgets and
 # SerialPort, OpenGL headers (Qt Gui's CMake files ask for them), Python for
-# joining the language file, a font for the pages.
+# joining the language file, a font for the pages, and Qt's own translations
+# (its file dialogs and message boxes speak the language the user chose).
 RUN_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
-              libgl-dev python3 fonts-dejavu-core)
-# Tests, benchmarks and the clang fuzz and sanitizer runtime.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+              libgl-dev python3 fonts-dejavu-core qt6-translations-l10n)
+# Tests, benchmarks and the clang fuzz and sanitizer runtime; Qt's private
+# headers let the accessibility tests switch accessibility on without a
+# screen reader.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev qt6-base-private-dev)
 
 # Whether package $1 is installed.
 pkg_installed() {

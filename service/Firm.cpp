@@ -147,7 +147,6 @@ void Firm::buildUi() {
   PBar = named<QProgressBar>(this, "PBar");
   PBar->setRange(0, 100);
   PBar->setValue(0);
-  PBar->setAccessibleName(QStringLiteral("PBar"));
   root->addWidget(PBar);
 
   connect(FirmBut, &QPushButton::clicked, this, &Firm::FirmBut_Click);
@@ -164,6 +163,8 @@ void Firm::doLoadText() {
   StarBut->setText(T(QStringLiteral("Iniciar")));
   bindLabel(LabelFirm, FirmPath);
   bindLabel(LabelLoader, LoaderPath);
+  bindCaption(LabelInfo, T(QStringLiteral("Estado")));
+  bindCaption(PBar, T(QStringLiteral("Progreso")));
   // The status stays what it was, in the language now selected.
   LabelInfo->setText(T(status_));
 }

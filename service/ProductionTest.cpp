@@ -7,6 +7,7 @@
 #include "platform/widgets/DigitBox.h"
 #include "shell/General.h"
 #include "shell/PageForm.h"
+#include "shell/TextGuards.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -130,14 +131,13 @@ void ProductionTest::buildUi() {
   LabelTest->setFixedWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Comprobacion de consumo en modo idle, ")) + 8);
   LabelTest->setMinimumHeight(QFontMetrics(bold).lineSpacing() * 2 + 4);
   LabelTest->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  LabelTest->setAccessibleName(QStringLiteral("Estado"));
+  bindCaption(LabelTest, QStringLiteral("Estado"));
   grid->addWidget(LabelTest, 2, 0, 1, 2);
 
   auto field = [&](QLabel *&label, const char *labelName, const QString &caption, QWidget *w, int row) {
     label = named<QLabel>(Frame3, labelName);
     label->setText(caption);
-    label->setBuddy(w);
-    w->setAccessibleName(caption);
+    bindLabel(label, w);
     grid->addWidget(label, row, 0, Qt::AlignRight);
     grid->addWidget(w, row, 1, Qt::AlignLeft);
   };

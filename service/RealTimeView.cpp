@@ -6,6 +6,7 @@
 #include "model/Shared.h"
 #include "platform/widgets/DigitBox.h"
 #include "shell/PageForm.h"
+#include "shell/TextGuards.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -81,6 +82,7 @@ QVBoxLayout *RealTimeView::viewLayout() {
   root->setSizeConstraint(QLayout::SetFixedSize);
   auto *header = new QGridLayout;
   RTCText = clockLabel(this);
+  bindCaption(RTCText, QStringLiteral("RTC"));
   Titulo = pageTitle(this, 1.3);
   Titulo->setAlignment(Qt::AlignCenter);
   header->addWidget(RTCText, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -120,7 +122,7 @@ RealTimeView::LedStrip RealTimeView::ledStrip(QGridLayout *grid, int row, int fi
     caption->setAlignment(Qt::AlignCenter);
     auto *led = new LedMedio(parent);
     led->setObjectName(QLatin1String(ledName) + QString::number(i));
-    led->setAccessibleName(captions.value(i));
+    bindLabel(caption, led);
     grid->addWidget(caption, row, column, Qt::AlignHCenter | Qt::AlignBottom);
     grid->addWidget(led, row + 1, column, Qt::AlignHCenter | Qt::AlignTop);
     strip.leds << led;
@@ -152,7 +154,7 @@ void RealTimeView::valueRow(QGridLayout *grid, int row, int column, QLabel *name
     if (l)
       keepCaption(l);
   if (name) {
-    name->setBuddy(value);
+    bindLabel(name, value);
     grid->addWidget(name, row, column);
   }
   grid->addWidget(value, row, column + 1);

@@ -2,6 +2,7 @@
 
 #include "model/Model.h"
 #include "shell/PageForm.h"
+#include "shell/TextGuards.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,8 +50,7 @@ void Test::buildExtras(QGridLayout *grid) {
   picture->setFrameShape(QFrame::Box);
   picture->setAlignment(Qt::AlignCenter);
   picture->setFixedSize(260, 190);
-  picture->setAccessibleName(caption->text());
-  caption->setBuddy(picture);
+  bindLabel(caption, picture);
   const QString file = QFileInfo(app().IconPath).dir().filePath(QString::fromLatin1(JumperPicture));
   const QPixmap pixmap(file);
   if (!pixmap.isNull()) {

@@ -127,7 +127,6 @@ void Aut_Voz::buildUi() {
   PBar = named<QProgressBar>(this, "PBar");
   PBar->setRange(0, MaxVoiceEntries);
   PBar->setValue(0);
-  PBar->setAccessibleName(QStringLiteral("PBar"));
   right->addWidget(PBar);
   auto *warn = new QHBoxLayout;
   Warning = named<QLabel>(this, "Warning");
@@ -175,6 +174,8 @@ void Aut_Voz::doLoadText() {
   bindLabel(PhoneLabel, PhoneText);
   bindLabel(MacroLabel, PNMacro);
   PhoneList->setAccessibleName(Titulo->text());
+  bindCaption(StateLabel, T(QStringLiteral("Estado")));
+  bindCaption(PBar, T(QStringLiteral("Progreso")));
   fillMacros();
 }
 

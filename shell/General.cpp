@@ -62,7 +62,7 @@ QLabel *label(QWidget *parent, const char *name, QWidget *buddy = nullptr) {
   auto *l = new QLabel(parent);
   l->setObjectName(QLatin1String(name));
   if (buddy)
-    l->setBuddy(buddy);
+    bindLabel(l, buddy);
   return l;
 }
 } // namespace
@@ -335,7 +335,6 @@ void General::buildForm() {
   PBar = named<QProgressBar>(this, "PBar");
   PBar->setRange(0, 300);
   PBar->setValue(0);
-  PBar->setAccessibleName(QStringLiteral("PBar"));
   colC->addWidget(PBar);
 
   auto *warn = new QHBoxLayout;
@@ -402,6 +401,7 @@ void General::doLoadText() {
   Label6->setText(T(QStringLiteral("Profundidad historico:")));
   Label7->setText(T(QStringLiteral("Registros ocupados:")));
   Label8->setText(T(QStringLiteral("Lista de telefonos, doble click para editar:")));
+  bindLabel(Label8, ListaTlf);
   Titulo->setText(T(QStringLiteral("Configuracion de parametros generales")));
   actAbrir->setText(T(QStringLiteral("Abrir")));
   actGuardar->setText(T(QStringLiteral("Guardar")));
@@ -434,6 +434,9 @@ void General::doLoadText() {
   Puerto->setAccessibleName(FramePort->title());
   CallNum->setAccessibleName(QStringLiteral("Modem"));
   MaskSelection->setAccessibleName(CheckMask->text());
+  bindCaption(ComStat, T(QStringLiteral("Estado de la comunicacion")));
+  bindCaption(Label9, Label5->text());
+  bindCaption(PBar, T(QStringLiteral("Progreso")));
 }
 
 

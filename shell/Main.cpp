@@ -3,6 +3,7 @@
 #include "model/Dialogs.h"
 #include "model/Ini.h"
 #include "model/Lang.h"
+#include "model/QtLanguage.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
 #include "model/Shared.h"
@@ -186,6 +187,7 @@ void Main::readSettings() {
   // A value out of the 16-bit range keeps the language in force.
   if (const std::optional<qint16> sel = SettingNumber(s.text(QStringLiteral("Idioma"))))
     lang().LangSel = *sel;
+  applyQtLanguage();
 }
 
 void Main::adopt(const QString &name, PageWindow *w) {

@@ -1,5 +1,6 @@
 #include "shell/TextGuards.h"
 
+#include "platform/widgets/Display.h"
 #include "platform/widgets/LineGuard.h"
 
 #include <QLabel>
@@ -22,13 +23,17 @@ void bindLabel(QLabel *label, QWidget *field) {
   if (!label || !field)
     return;
   label->setBuddy(field);
-  QString name = label->text();
-  // "&Nombre:" reads as "Nombre"; "&&" stays one "&".
-  name.replace(QLatin1String("&&"), QString(QChar(0xFFFF)));
-  name.remove(u'&');
-  name.replace(QChar(0xFFFF), u'&');
-  name = name.trimmed();
-  if (name.endsWith(u':'))
-    name.chop(1);
-  field->setAccessibleName(name.trimmed());
+  if (isDisplayKind(field))
+    captionDisplay(field, label);
+  else
+    field->setAccessibleName(captionText(label->text()));
+}
+
+void bindCaption(QWidget *field, const QString &caption) {
+  if (!field)
+    return;
+  if (isDisplayKind(field))
+    captionDisplay(field, captionText(caption));
+  else
+    field->setAccessibleName(captionText(caption));
 }

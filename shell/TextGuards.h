@@ -29,6 +29,13 @@ void guardFrameText(QLineEdit *edit);
 void guardTypedLength(QLineEdit *edit, int maxTyped);
 
 // Binds `label` to `field`: the label's mnemonic focuses the field, and the
-// field carries the label's text as its accessible name (call again after
-// the label's caption changes).
+// field reads as the label's caption. A field the user types into or picks
+// from carries the caption as its accessible name (call again after the
+// label's caption changes); a display (platform/widgets/Display.h: a label
+// showing a value, a digit display, an LED, a progress bar) keeps its value
+// readable beside the caption, which it follows as it changes.
 void bindLabel(QLabel *label, QWidget *field);
+
+// The same for a field or display whose caption is no label of its own (a
+// frame's title, a fixed text): call again when the language changes.
+void bindCaption(QWidget *field, const QString &caption);

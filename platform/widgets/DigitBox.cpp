@@ -86,7 +86,6 @@ bool isNumberText(const QString &s) {
 } // namespace
 
 DigitBox::DigitBox(QWidget *parent) : QWidget(parent) {
-  setAccessibleName(QStringLiteral("DigitBox"));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setAttribute(Qt::WA_OpaquePaintEvent);
   relayout();

@@ -8,8 +8,10 @@
 // leading blanks, then a number loses decimals (rounded); when even that does
 // not fit, every place shows "-" rather than a cut number that looks
 // measured. The whole text is always in the tool tip and the accessible
-// description. Letters that have a seven-segment form are drawn with it, any
-// other character as a glyph of the widget's font.
+// description (whose change tells assistive tools of a new value); the
+// caption is the page's to give (bindLabel). Letters that have a
+// seven-segment form are drawn with it, any other character as a glyph of the
+// widget's font.
 #pragma once
 
 #include <QWidget>

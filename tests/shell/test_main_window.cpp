@@ -5,6 +5,7 @@
 
 #include "model/Ini.h"
 #include "model/Lang.h"
+#include "model/QtLanguage.h"
 #include "model/Shared.h"
 #include "shell/ConfigPage.h"
 #include "shell/Main.h"
@@ -174,6 +175,22 @@ TEST_F(ShellTest, LaterStartsReadTheStoredLanguageAndAskNothing) {
     main.reset();
     swap.reset();
   }
+}
+
+// Qt's own texts (its dialogs' buttons) start in the stored language.
+TEST_F(ShellTest, StartPutsQtsOwnTextsInTheStoredLanguage) {
+  const std::pair<const char *, const char *> cases[] = {{" 1", "Cancelar"}, {" 2", "Cancel"}, {" 1", "Cancelar"}};
+  for (const auto &[idioma, cancel] : cases) {
+    SCOPED_TRACE(idioma);
+    setSettings({{QStringLiteral("Idioma"), QLatin1String(idioma)}, {QStringLiteral("ComPort"), QStringLiteral(" 1")}});
+    resetLang();
+    start();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QLatin1String(cancel));
+    main.reset();
+    swap.reset();
+  }
+  lang().LangSel = 2;
+  applyQtLanguage();
 }
 
 TEST_F(ShellTest, CancelledFirstRunStoresZero) {
