@@ -158,7 +158,8 @@ protected:
       EXPECT_EQ(sim->boot().loader(), ok ? loader.left(loader.size() - 1) : QByteArray());
     }
   }
-  static constexpr qint64 B = FirmwareUpdate::BlockBytes;
+  // The unit's block: 8193 bytes, not 8192 (written out, not the code's own constant).
+  static constexpr qint64 B = 8193;
 };
 
 TEST_F(FirmwareStreamTest, TheFirstCheckFallsAfterAFullBlock) {
@@ -200,6 +201,7 @@ TEST_F(FirmwareStreamTest, TheProgressTextAndItsTime) {
       {"\". ..\" is no progress", 20000, every5000(". .."), Failure::NoProgress, B},
       {"\"...\" a little late, still within its block", 20000, late(100), Failure::None, 19999},
       {"every \"...\" after its block's check", 20000, late(3000), Failure::NoProgress, B},
+      {"the erase ends late, within its wait", 20000, [](BootOptions &o) { o.eraseMs = 1000; }, Failure::None, 19999},
   });
 }
 
