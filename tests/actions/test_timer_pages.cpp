@@ -3,9 +3,11 @@
 #include "actions/CTimer.h"
 #include "actions/LTimer.h"
 #include "actions/MTimer.h"
+#include "actions/TimerWidgets.h"
 #include "actions/WTimer.h"
 #include "model/Shared.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -468,4 +470,21 @@ TEST_F(TimerPagesTest, TheTickColoursPeriodsThatAreNotWholeNumbers) {
   }
   // The weekly page's tick does nothing (and there is nothing to check).
   EXPECT_TRUE(child<QTimer>(w, "Timer1")->isActive());
+}
+
+// The seven day boxes of the weekly, cyclic and alarm windows: each bit
+// ticks its own day and only it, the mask read back is the days ticked, and
+// bit 7 names no day.
+TEST(WeekDayBoxesTest, EachBitTicksItsOwnDay) {
+  WeekDayBoxes days(0);
+  std::vector<quint8> masks = {0, 127, 128, 255, 0x55, 0x2A};
+  for (int d = 0; d < 7; ++d)
+    masks.push_back(quint8(1u << d));
+  for (quint8 m : masks) {
+    SCOPED_TRACE(int(m));
+    days.setMask(m);
+    for (int d = 0; d < 7; ++d)
+      EXPECT_EQ(days.box(d)->isChecked(), bool(m & (1u << d))) << "day " << d;
+    EXPECT_EQ(days.mask(), quint8(m & 127));
+  }
 }

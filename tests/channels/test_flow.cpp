@@ -295,6 +295,25 @@ TEST_F(FlowTest, TotaliserFrameShowsTheCountAndTheDialogWithoutAUnit) {
   EXPECT_TRUE(enabled("BotonModificar"));
 }
 
+// The dialog shows the count of the totaliser it names, from the first
+// position to the last the table holds, and " 0" on either side of them.
+TEST_F(FlowTest, TotaliserDialogShowsTheCountOfEveryPositionTheTableHolds) {
+  for (int i = 0; i < TotalDeclared; ++i)
+    app().TotalCount[i] = 100 + i;
+  const struct {
+    qint16 index;
+    const char *shown;
+  } rows[] = {{-1, " 0"}, {0, " 100"}, {1, " 101"}, {TotalUsed - 1, " 108"}, {TotalDeclared - 1, " 109"},
+              {TotalDeclared, " 0"}};
+  SetTotal d(page);
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.index);
+    d.SetIndex(r.index);
+    EXPECT_EQ(d.totalIndex(), r.index);
+    EXPECT_EQ(control<QLabel>(d, "LabelPreValue")->text(), r.shown);
+  }
+}
+
 TEST_F(FlowTest, EveryFieldComesBackFromItsFile) {
   for (int i = 0; i < 9; ++i) {
     FlowMeter &r = rec(i);

@@ -123,6 +123,88 @@ TEST_F(FirmwareTest, EachFaultStopsTheUpdateWhereItIs) {
   }
 }
 
+// Where the image stream stops: the check after every block of 8193 image
+// bytes reads the unit's "..." since the last check, and only those. Each row
+// gives the image's size and how the unit acknowledges; the unit gets exactly
+// the full blocks before the failing check and that block, or, when no check
+// fails, every byte but the last.
+struct StreamCase {
+  const char *what;
+  qsizetype size;
+  std::function<void(BootOptions &)> unit;
+  Failure failure;
+  qint64 sent;
+};
+
+class FirmwareStreamTest : public FirmwareTest {
+protected:
+  void runCases(const std::vector<StreamCase> &cases) {
+    for (const StreamCase &c : cases) {
+      SCOPED_TRACE(c.what);
+      freshUnit();
+      ASSERT_NO_FATAL_FAILURE(prepare());
+      c.unit(sim->boot().options);
+      values.clear();
+      const QByteArray img = makeIntelHex(c.size, 5);
+      const FirmwareUpdate::Result r = run(img, loader);
+      settle();
+      EXPECT_EQ(r.failure, c.failure);
+      EXPECT_EQ(r.sent, c.sent);
+      EXPECT_EQ(sim->boot().image(), img.left(c.sent));
+      ASSERT_FALSE(values.empty());
+      EXPECT_EQ(values.back(), c.sent);
+      const bool ok = c.failure == Failure::None;
+      EXPECT_EQ(sim->frames(), ok ? QStringList({"F0", "F1"}) : QStringList({"F0"}));
+      EXPECT_EQ(sim->boot().loader(), ok ? loader.left(loader.size() - 1) : QByteArray());
+    }
+  }
+  // The unit's block: 8193 bytes, not 8192 (written out, not the code's own constant).
+  static constexpr qint64 B = 8193;
+};
+
+TEST_F(FirmwareStreamTest, TheFirstCheckFallsAfterAFullBlock) {
+  auto silent = [](BootOptions &o) { o.dotsEvery = 0; };
+  runCases({
+      {"a block less one byte: no check", B, silent, Failure::None, B - 1},
+      {"a full block: its check fails", B + 1, silent, Failure::NoProgress, B},
+      {"a block and a byte: the byte is never sent", B + 2, silent, Failure::NoProgress, B},
+  });
+}
+
+TEST_F(FirmwareStreamTest, EachBlockNeedsItsOwnProgress) {
+  // The last "..." well inside block k (the unit's reply takes its time to
+  // come back), then none.
+  auto quietAfter = [](qint64 k) { return [k](BootOptions &o) { o.dotsUntil = k * B - 2048; }; };
+  runCases({
+      {"quiet after block 1, image ends before the second check", 2 * B, quietAfter(1), Failure::None, 2 * B - 1},
+      {"quiet after block 1", 3 * B + 1000, quietAfter(1), Failure::NoProgress, 2 * B},
+      {"quiet after block 2", 3 * B + 1000, quietAfter(2), Failure::NoProgress, 3 * B},
+  });
+}
+
+TEST_F(FirmwareStreamTest, TheProgressTextAndItsTime) {
+  auto every5000 = [](const char *text) {
+    return [text](BootOptions &o) {
+      o.dotsEvery = 5000;
+      o.dotsText = text;
+    };
+  };
+  auto late = [](int ms) {
+    return [ms](BootOptions &o) {
+      o.dotsEvery = 2000;
+      o.dotsLateMs = ms;
+    };
+  };
+  runCases({
+      {"\"...\" once in each block", 20000, every5000("..."), Failure::None, 19999},
+      {"\"..\" is no progress", 20000, every5000(".."), Failure::NoProgress, B},
+      {"\". ..\" is no progress", 20000, every5000(". .."), Failure::NoProgress, B},
+      {"\"...\" a little late, still within its block", 20000, late(100), Failure::None, 19999},
+      {"every \"...\" after its block's check", 20000, late(3000), Failure::NoProgress, B},
+      {"the erase ends late, within its wait", 20000, [](BootOptions &o) { o.eraseMs = 1000; }, Failure::None, 19999},
+  });
+}
+
 TEST_F(FirmwareTest, NothingElseReachesTheUnitOrTheStreamWhileTheUpdateRuns) {
   // A timer of another window keeps trying the link during the whole update.
   int tries = 0, busyRefusals = 0;

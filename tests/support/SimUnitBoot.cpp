@@ -58,8 +58,9 @@ bool SimBoot::feedRaw(char c) {
 bool SimBoot::takeRaw(QByteArray &into, char c, Stage after) {
   into.append(c);
   const bool image = stage_ == Stage::Image;
-  if (image && options.dotsEvery > 0 && into.size() % options.dotsEvery == 0) {
-    unit_.enqueue("...", 0, 0);
+  if (image && options.dotsEvery > 0 && into.size() % options.dotsEvery == 0 &&
+      (options.dotsUntil < 0 || into.size() <= options.dotsUntil)) {
+    unit_.enqueue(options.dotsText, options.dotsLateMs, 0);
     ++dots_;
   }
   if (c == ':')

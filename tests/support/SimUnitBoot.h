@@ -7,6 +7,8 @@
 //
 //   sim.boot().options.erasing = "DWLD_ERASING ";   // a wrong text
 //   sim.boot().options.dotsEvery = 0;               // no "..."
+//   sim.boot().options.dotsUntil = 8193;            // quiet after the first block
+//   sim.boot().options.dotsLateMs = 2000;           // each "..." two seconds late
 //   sim.addFault(SimUnit::Fault::NoReply, "F0");    // silent "#F0"
 #pragma once
 
@@ -24,6 +26,12 @@ struct BootOptions {
   int eraseMs = 30;
   // Image bytes received between two "..." (0: never any).
   int dotsEvery = 1024;
+  // What the unit sends as its progress (tests put shorter texts here).
+  QByteArray dotsText = "...";
+  // No more progress once this many image bytes are in (-1: to the end).
+  qint64 dotsUntil = -1;
+  // Each progress text goes out this long after its byte came in.
+  int dotsLateMs = 0;
   // Frame body sent once the image's end record is in ("": none).
   QString imageEnd = "DWLD_IMAGE_OK";
   // The unit goes away (closes the line) after this many image bytes; -1: never.
