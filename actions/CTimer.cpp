@@ -4,6 +4,7 @@
 #include "model/Lang.h"
 #include "model/Shared.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/TextGuards.h"
 
 #include <QCheckBox>
@@ -98,7 +99,7 @@ void CTimer::clearFields(int t) {
 
 void CTimer::loadFields(int k, int t) {
   const CTimerRec &r = rec(t);
-  Period[k]->setText(StrNum(r.Period));
+  showNumber(Period[k], r.Period, NumberForm::StrNum);
   HorarioHabil[k]->setChecked(r.Siempre);
   showTime(HoraInicio[k], r.Inicio);
   showTime(HoraFinal[k], r.Final);
@@ -108,8 +109,7 @@ void CTimer::loadFields(int k, int t) {
 
 void CTimer::storeFields(int k, int t) {
   CTimerRec &r = rec(t);
-  if (auto v = TextToSingle(Period[k]->text()))
-    r.Period = *v;
+  takeNumber(Period[k], r.Period);
   r.Siempre = HorarioHabil[k]->isChecked();
   r.Inicio = shownTime(HoraInicio[k]);
   r.Final = shownTime(HoraFinal[k]);

@@ -4,6 +4,7 @@
 #include "model/Lang.h"
 #include "model/Shared.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/TextGuards.h"
 
 #include <QGroupBox>
@@ -44,11 +45,10 @@ void LTimer::panelText(int k) {
 
 void LTimer::clearFields(int t) { rec(t).Period = 0; }
 
-void LTimer::loadFields(int k, int t) { Period[k]->setText(StrNum(int(rec(t).Period))); }
+void LTimer::loadFields(int k, int t) { showWhole(Period[k], rec(t).Period, NumberForm::StrNum); }
 
 void LTimer::storeFields(int k, int t) {
-  if (auto v = TextToInt16(Period[k]->text()))
-    rec(t).Period = *v;
+  takeNumber(Period[k], rec(t).Period);
   CheckText(Period[k], "int");
 }
 

@@ -5,6 +5,7 @@
 #include "model/Lang.h"
 #include "model/Model.h"
 #include "model/Shared.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -119,7 +120,7 @@ void CONF_MODBUS::doLoadData() {
   if (item >= 0)
     ComboVelocidad->setCurrentIndex(item);
   SetMode(a.ModbusMaster);
-  SlaveAddress->setText(StrNum(int(a.ModbusSlaveAddr)));
+  showWhole(SlaveAddress, a.ModbusSlaveAddr, NumberForm::StrNum);
 }
 
 void CONF_MODBUS::doStoreData() {
@@ -127,8 +128,7 @@ void CONF_MODBUS::doStoreData() {
   if (ComboVelocidad->currentIndex() >= 0)
     a.ModbusBaud = ComboVelocidad->currentData().toInt();
   a.ModbusMaster = MasterOpt->isChecked();
-  if (auto v = TextToInt16(SlaveAddress->text()))
-    a.ModbusSlaveAddr = *v;
+  takeNumber(SlaveAddress, a.ModbusSlaveAddr);
 }
 
 void CONF_MODBUS::doSaveConf() {

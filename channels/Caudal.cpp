@@ -6,7 +6,9 @@
 #include "model/Dialogs.h"
 #include "model/FieldCaptions.h"
 #include "model/Lang.h"
+#include "model/NumberText.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 OSTREL_REGISTER_PAGE("Caudal", Caudal)
 OSTREL_FIELD_CAPTIONS("Caudal", {"Nombre", "Nombre"}, {"Unidad", "Unidad"}, {"Texto", "Texto de alarma"})
@@ -37,18 +40,6 @@ ChannelPageSpec flowSpec() {
   s.noticeShown = true;
   s.nameMax = 31;
   return s;
-}
-
-// The decimal text of a value as the page shows it; a value the plain
-// decimal form cannot hold (beyond 7.9E+28, or so small it would read 0)
-// shows with seven digits in exponent form rather than as an empty or a
-// wrong box. `v` is the value in double precision, for a product beyond a
-// float.
-QString shownNumber(double v, float single) {
-  const QString s = SingleToStr(single);
-  if (!s.isEmpty() && (s != QLatin1String("0") || single == 0))
-    return s;
-  return QString::number(v, 'g', 7).toUpper();
 }
 
 bool scaled(SlotValue v) { return v != SlotValue::Persist; }
@@ -141,54 +132,50 @@ void Caudal::interfaceChosen(qint16 code) {
 void Caudal::loadChannel(int i) {
   const FlowMeter &r = rec(i);
   SetInterface(r.Interfaz);
-  TimeBase->setText(StrNum(int(r.TimeBase)));
-  Ratio->setText(shownNumber(r.Ratio, r.Ratio));
+  showWhole(TimeBase, r.TimeBase, NumberForm::StrNum);
+  showNumber(Ratio, r.Ratio);
   TotalText->setText(StrNum(int(app().TotalCount[i])));
 }
 
 void Caudal::doLoadData() {
   ChannelPage::doLoadData();
-  loadedRatio_ = Ratio->text();
-  loadedRatioValue_ = shown().Ratio;
-  for (SlotValue v : {SlotValue::Minimo, SlotValue::Maximo, SlotValue::Histeresis, SlotValue::Persist})
-    loadedValue_[size_t(v)] = thresholdBox(v)->text();
+  loadedRatio_ = shown().Ratio;
 }
-
-bool Caudal::ratioEdited() const { return Ratio->text() != loadedRatio_; }
 
 void Caudal::storeChannel(int i) {
   FlowMeter &r = rec(i);
   // An interface code no option shows stays as the record has it.
   if (auto code = Interface->selected())
     r.Interfaz = *code;
-  if (auto t = TextToInt16(TimeBase->text()))
-    r.TimeBase = *t;
-  if (ratioEdited())
-    if (auto q = TextToSingle(Ratio->text()))
-      r.Ratio = *q;
+  takeNumber(TimeBase, r.TimeBase);
+  takeNumber(Ratio, r.Ratio);
 }
 
 QString Caudal::thresholdText(SlotValue v, float value) const {
   if (!scaled(v))
-    return shownNumber(value, value);
+    return SingleToStrExact(value);
   const float ratio = rec(Index).Ratio;
-  return shownNumber(double(value) * double(ratio), value * ratio);
+  const float product = value * ratio;
+  if (std::isfinite(product))
+    return SingleToStrExact(product);
+  // Beyond a float: the product in double precision, in exponent form.
+  return QString::number(double(value) * double(ratio), 'g', 7).toUpper();
 }
 
-std::optional<float> Caudal::thresholdFromText(SlotValue v, const QString &text) const {
-  const bool edited = text != loadedValue_[size_t(v)];
-  if (!scaled(v))
-    return edited ? TextToSingle(text) : std::nullopt;
+bool Caudal::thresholdStale(SlotValue v) const {
   // The ratio as just stored: with a new ratio the values shown stay and
   // their pulses change. A box left alone is worked out again only when the
   // ratio stored differs from the one it was shown with (a retyped ratio that
   // did not convert, or reads as the same number, moves nothing), and not
   // when it showed 0 only for want of a ratio: it never showed its pulses.
-  const float stored = rec(Index).Ratio;
-  if (!edited && (stored == loadedRatioValue_ || loadedRatioValue_ == 0))
-    return std::nullopt;
+  return scaled(v) && rec(Index).Ratio != loadedRatio_ && loadedRatio_ != 0;
+}
+
+std::optional<float> Caudal::thresholdFromText(SlotValue v, const QString &text) const {
+  if (!scaled(v))
+    return TextToSingle(text);
   // No ratio, or pulses beyond a float, store nothing.
-  const double ratio = stored;
+  const double ratio = rec(Index).Ratio;
   if (ratio == 0)
     return std::nullopt;
   return ToSingle(Val(text) / ratio);

@@ -8,14 +8,13 @@
 // The unit holds the alarm thresholds in pulses; the page shows and takes
 // them in engineering units, times and divided by the ratio. A threshold is
 // worked out again only when its box or the ratio box no longer holds what
-// LoadData put there: the text shows seven digits, so reading it back on
-// every visit would move the pulses of a meter nobody edited. When only the
-// ratio changed, the values shown are kept and their pulses re-derived.
+// LoadData put there (shell/NumberBox.h): a product shown and divided back
+// seldom gives the same pulses, so reading it on every visit would move the
+// pulses of a meter nobody edited. When only the ratio changed, the values
+// shown are kept and their pulses re-derived.
 #pragma once
 
 #include "channels/ChannelPage.h"
-
-#include <array>
 
 class Caudal final : public ChannelPageOf<&AppState::FlowMeters> {
 public:
@@ -32,6 +31,7 @@ protected:
   void tickChannel() override;
   QString thresholdText(SlotValue v, float value) const override;
   std::optional<float> thresholdFromText(SlotValue v, const QString &text) const override;
+  bool thresholdStale(SlotValue v) const override;
   void doLoadData() override;
 
 private:
@@ -41,7 +41,6 @@ private:
   void interfaceChosen(qint16 code);
   void BotonModificar_Click();
   void HelpBut_Click();
-  bool ratioEdited() const;
 
   QGroupBox *FrameInterface = nullptr, *FrameTimeBase = nullptr, *FrameConversion = nullptr, *FrameTotal = nullptr;
   QLineEdit *TimeBase = nullptr, *Ratio = nullptr;
@@ -49,10 +48,8 @@ private:
   QPushButton *HelpBut = nullptr, *BotonModificar = nullptr;
   InterfaceOptions *Interface = nullptr;
 
-  // What LoadData put into the ratio box and each slot-value box.
-  QString loadedRatio_;
-  float loadedRatioValue_ = 0;
-  std::array<QString, 5> loadedValue_;
+  // The ratio the thresholds were shown with.
+  float loadedRatio_ = 0;
   // The totaliser dialog is being opened or is open.
   bool totalOpen_ = false;
 };

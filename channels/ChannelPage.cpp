@@ -3,8 +3,10 @@
 #include "actions/ActionCatalogue.h"
 #include "actions/TimerWidgets.h"
 #include "model/Lang.h"
+#include "model/NumberText.h"
 #include "model/Shared.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -311,7 +313,7 @@ QLabel *ChannelPage::thresholdLabel(SlotValue v) const {
   return nullptr;
 }
 
-QString ChannelPage::thresholdText(SlotValue, float value) const { return SingleToStr(value); }
+QString ChannelPage::thresholdText(SlotValue, float value) const { return SingleToStrExact(value); }
 
 std::optional<float> ChannelPage::thresholdFromText(SlotValue, const QString &text) const {
   return TextToSingle(text);
@@ -404,7 +406,7 @@ void ChannelPage::doLoadData() {
     NotGPRS->setChecked(true);
   TextoAlarma->setText(a.Texto);
   for (Threshold &t : thresholds_)
-    t.box->setText(thresholdText(t.def.value, a.value(t.def.value)));
+    showNumberText(t.box, thresholdText(t.def.value, a.value(t.def.value)));
   HorarioHabil->setChecked(a.Siempre);
   showTime(HoraInicio, a.Inicio);
   showTime(HoraFinal, a.Final);
@@ -429,9 +431,11 @@ void ChannelPage::doStoreData() {
   a.Voz = NotVoz->isChecked();
   a.GPRS = NotGPRS->isChecked();
   a.Texto = TextoAlarma->text();
+  // A box left alone keeps its value (see NumberBox.h).
   for (const Threshold &t : thresholds_)
-    if (auto v = thresholdFromText(t.def.value, t.box->text()))
-      a.value(t.def.value) = *v;
+    if (numberEdited(t.box) || thresholdStale(t.def.value))
+      if (auto v = thresholdFromText(t.def.value, t.box->text()))
+        a.value(t.def.value) = *v;
   a.Siempre = HorarioHabil->isChecked();
   a.Inicio = shownTime(HoraInicio);
   a.Final = shownTime(HoraFinal);

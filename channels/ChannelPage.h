@@ -49,8 +49,13 @@
 // InterfaceOptions (option buttons with codes: SelInterfaz) and onOffOptions,
 // unitTextBox (a text box for a unit line). Optional hooks: tickChannel (the
 // page's own periodic checks, before the threshold boxes'), thresholdText /
-// thresholdFromText (how a threshold shows and reads; the flow page scales
-// them), and doClear / doChangeIndex / doLoadData (call the base's).
+// thresholdFromText / thresholdStale (how a threshold shows and reads; the
+// flow page scales them), and doClear / doChangeIndex / doLoadData (call the
+// base's).
+//
+// Number boxes, the thresholds and the page's own, are shown and taken
+// through shell/NumberBox.h: a box shows a text that reads back as its
+// value and is read only when it was edited, so a visit changes nothing.
 //
 // As every ConfigPage, the controls are built on first need; until then
 // Clear, ChangeIndex, SaveConf and RestoreConf work on the model alone and the
@@ -203,9 +208,13 @@ protected:
   virtual void restoreChannel(SectionReader &r, int i) = 0;
   // The page's own periodic work, before the threshold boxes are checked.
   virtual void tickChannel() {}
-  // How a threshold shows in its box and is read back from it.
+  // How a threshold shows in its box (a text that reads back as the value:
+  // SingleToStrExact) and is read back from it. A box is read only when it
+  // was edited since it was loaded, or when thresholdStale says its text
+  // must be worked out again though nobody edited it.
   virtual QString thresholdText(SlotValue v, float value) const;
   virtual std::optional<float> thresholdFromText(SlotValue v, const QString &text) const;
+  virtual bool thresholdStale(SlotValue) const { return false; }
 
   // ---- For the pages ----------------------------------------------------------
   QLineEdit *thresholdBox(SlotValue v) const;

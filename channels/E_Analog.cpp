@@ -4,6 +4,7 @@
 #include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -118,10 +119,10 @@ void E_Analog::channelText() {
 void E_Analog::loadChannel(int i) {
   const AnalogInput &r = rec(i);
   Interface->select(r.Interfaz);
-  IE->setText(SingleToStr(r.IE));
-  FE->setText(SingleToStr(r.FE));
-  EqIE->setText(SingleToStr(r.EqIE));
-  EqFE->setText(SingleToStr(r.EqFE));
+  showNumber(IE, r.IE);
+  showNumber(FE, r.FE);
+  showNumber(EqIE, r.EqIE);
+  showNumber(EqFE, r.EqFE);
   // A group the list lacks shows none and is kept.
   Grupo->setCurrentIndex(r.Grupo >= 0 && r.Grupo < Grupo->count() ? r.Grupo : -1);
 }
@@ -131,8 +132,7 @@ void E_Analog::storeChannel(int i) {
   if (auto code = Interface->selected())
     r.Interfaz = *code;
   for (auto [box, field] : {std::pair{IE, &r.IE}, {FE, &r.FE}, {EqIE, &r.EqIE}, {EqFE, &r.EqFE}})
-    if (auto v = TextToSingle(box->text()))
-      *field = *v;
+    takeNumber(box, *field);
   if (Grupo->currentIndex() >= 0)
     r.Grupo = qint16(Grupo->currentIndex());
 }

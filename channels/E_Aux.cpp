@@ -4,6 +4,7 @@
 #include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -91,10 +92,10 @@ void E_Aux::channelText() {
 void E_Aux::loadChannel(int i) {
   const AuxInput &a = rec(i);
   Interface->select(a.Interfaz);
-  IE->setText(SingleToStr(a.IE));
-  FE->setText(SingleToStr(a.FE));
-  EqIE->setText(SingleToStr(a.EqIE));
-  EqFE->setText(SingleToStr(a.EqFE));
+  showNumber(IE, a.IE);
+  showNumber(FE, a.FE);
+  showNumber(EqIE, a.EqIE);
+  showNumber(EqFE, a.EqFE);
 }
 
 void E_Aux::storeChannel(int i) {
@@ -102,8 +103,7 @@ void E_Aux::storeChannel(int i) {
   if (auto code = Interface->selected())
     a.Interfaz = *code;
   for (auto [box, field] : {std::pair{IE, &a.IE}, {FE, &a.FE}, {EqIE, &a.EqIE}, {EqFE, &a.EqFE}})
-    if (auto v = TextToSingle(box->text()))
-      *field = *v;
+    takeNumber(box, *field);
 }
 
 void E_Aux::saveChannel(const PageSection &s, int i) {

@@ -3,6 +3,7 @@
 #include "model/Cleared.h"
 #include "model/FieldCaptions.h"
 #include "model/Lang.h"
+#include "model/NumberText.h"
 #include "shell/PageForm.h"
 
 #include <QGridLayout>
@@ -63,7 +64,7 @@ void E_Digital::storeChannel(int i) {
     rec(i).NC = *code != kOpen;
 }
 
-QString E_Digital::thresholdText(SlotValue, float value) const { return StrNum(value); }
+QString E_Digital::thresholdText(SlotValue, float value) const { return StrNumExact(value); }
 
 void E_Digital::saveChannel(const PageSection &s, int i) {
   s.put("NC", BoolToStr(rec(i).NC));

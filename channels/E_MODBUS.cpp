@@ -5,6 +5,7 @@
 #include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -165,30 +166,25 @@ void E_MODBUS::setMode(bool analog) {
 
 void E_MODBUS::loadChannel(int i) {
   const ModbusChannel &c = rec(i);
-  SlaveAddres->setText(StrNum(int(c.Slave)));
-  RegAddres->setText(StrNum(int(c.RegAdd)));
-  Multiplicador->setText(SingleToStr(c.Mult));
+  showWhole(SlaveAddres, c.Slave, NumberForm::StrNum);
+  showWhole(RegAddres, c.RegAdd, NumberForm::StrNum);
+  showNumber(Multiplicador, c.Mult);
   Mode->select(c.AnalogMode ? Analog : Digital);
-  Constante->setText(SingleToStr(c.Constante));
+  showNumber(Constante, c.Constante);
   // A whole number: single precision would round large masks.
-  Mascara->setText(QString::number(c.Mascara));
+  showWhole(Mascara, c.Mascara);
   CheckNegar->setChecked(c.Negate);
   Size->select(c.Type);
 }
 
 void E_MODBUS::storeChannel(int i) {
   ModbusChannel &c = rec(i);
-  if (auto v = TextToInt16(SlaveAddres->text()))
-    c.Slave = *v;
-  if (auto v = TextToInt32(RegAddres->text()))
-    c.RegAdd = *v;
-  if (auto v = TextToSingle(Multiplicador->text()))
-    c.Mult = *v;
+  takeNumber(SlaveAddres, c.Slave);
+  takeNumber(RegAddres, c.RegAdd);
+  takeNumber(Multiplicador, c.Mult);
   c.AnalogMode = Mode->selected() == std::optional<qint16>(Analog);
-  if (auto v = TextToSingle(Constante->text()))
-    c.Constante = *v;
-  if (auto v = TextToInt32(Mascara->text()))
-    c.Mascara = *v;
+  takeNumber(Constante, c.Constante);
+  takeNumber(Mascara, c.Mascara);
   c.Negate = CheckNegar->checkState() != Qt::Unchecked;
   if (auto code = Size->selected())
     c.Type = *code;

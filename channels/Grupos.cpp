@@ -6,6 +6,7 @@
 #include "model/Model.h"
 #include "model/Shared.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/PageSection.h"
 #include "shell/TextGuards.h"
@@ -116,7 +117,7 @@ void Grupos::doLoadData() {
     // A value the lists lack shows no choice; the next store keeps it.
     ComboSalida[g]->setCurrentIndex(r.Salida >= 0 && r.Salida < ComboSalida[g]->count() ? r.Salida : -1);
     ComboTension[g]->setCurrentIndex(ComboTension[g]->findText(QString::number(r.Voltaje)));
-    Period[g]->setText(StrNum(r.Period));
+    showNumber(Period[g], r.Period, NumberForm::StrNum);
   }
 }
 
@@ -127,8 +128,7 @@ void Grupos::doStoreData() {
       r.Salida = *v;
     if (auto v = selectedNumber(ComboTension[g]))
       r.Voltaje = *v;
-    if (auto v = TextToSingle(Period[g]->text()))
-      r.Period = *v;
+    takeNumber(Period[g], r.Period);
     CheckText(Period[g], QStringLiteral("int"));
   }
 }

@@ -5,6 +5,7 @@
 #include "model/Model.h"
 #include "model/Shared.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -140,7 +141,7 @@ void Pavetra::doLoadData() {
   AppState &a = app();
   ComboT_OFF->setCurrentIndex(settle(kOffTimes, a.PvtOffTime));
   ComboSamples->setCurrentIndex(settle(kSampleRates, a.PvtSampleRate));
-  TextRatio->setText(SingleToStr(a.PvtAux1Ratio));
+  showNumber(TextRatio, a.PvtAux1Ratio);
 }
 
 void Pavetra::doStoreData() {
@@ -149,8 +150,7 @@ void Pavetra::doStoreData() {
     a.PvtOffTime = *v;
   if (auto v = TextToInt16(ComboSamples->currentText()))
     a.PvtSampleRate = *v;
-  if (auto v = TextToSingle(TextRatio->text()))
-    a.PvtAux1Ratio = *v;
+  takeNumber(TextRatio, a.PvtAux1Ratio);
 }
 
 void Pavetra::doSaveConf() {

@@ -1,10 +1,13 @@
 #include "model/Shared.h"
 
+#include "model/NumberText.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -18,10 +21,8 @@ struct Digits {
   int exp = 0;
 };
 
-Digits roundedDigits(double v, int prec) {
-  // to_chars, unlike printf, never follows the C locale.
-  char buf[64] = {};
-  std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, prec - 1);
+// The digits of to_chars' scientific text.
+Digits scientificDigits(const char *buf) {
   Digits d;
   const char *p = buf;
   if (*p == '-') {
@@ -38,12 +39,42 @@ Digits roundedDigits(double v, int prec) {
   return d;
 }
 
-QString strNumFloat(double v, int prec) {
-  // Non-finite values never reach the model (every read goes through
-  // ToSingle), so they have no text of their own.
-  if (v == 0 || !std::isfinite(v))
-    return QStringLiteral(" 0");
-  const Digits d = roundedDigits(v, prec);
+Digits roundedDigits(double v, int prec) {
+  // to_chars, unlike printf, never follows the C locale.
+  char buf[64] = {};
+  std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, prec - 1);
+  return scientificDigits(buf);
+}
+
+// The digits of a finite, non-zero float that read back (Val, then ToSingle)
+// as that very float: the seven of StrNum and SingleToStr where they do,
+// else eight or nine (nine always do; the loop's bound is only a guard).
+Digits exactDigits(float v) {
+  for (int prec = 7;; ++prec) {
+    char buf[64] = {};
+    std::to_chars(buf, buf + sizeof buf - 1, double(v), std::chars_format::scientific, prec - 1);
+    double r = 0;
+    std::from_chars(buf, buf + std::strlen(buf), r);
+    if (ToSingle(r) == v || prec >= 17)
+      return scientificDigits(buf);
+  }
+}
+
+// Mantissa, "E", sign and at least two exponent digits: "1.5E+30".
+void appendExponentForm(std::string &out, const Digits &d) {
+  out.push_back(d.digits[0]);
+  if (d.digits.size() > 1) {
+    out.push_back('.');
+    out.append(d.digits, 1);
+  }
+  char eb[16];
+  std::snprintf(eb, sizeof eb, "E%c%02d", d.exp < 0 ? '-' : '+', d.exp < 0 ? -d.exp : d.exp);
+  out += eb;
+}
+
+// StrNum's form of the digits: fixed while `prec` digits hold the value
+// without an exponent, no 0 before the point.
+QString strNumText(const Digits &d, int prec) {
   const int n = int(d.digits.size());
   const int e = d.exp;
   std::string out(1, d.negative ? '-' : ' ');
@@ -62,14 +93,35 @@ QString strNumFloat(double v, int prec) {
       out.append(d.digits);
     }
   } else {
-    out.push_back(d.digits[0]);
-    if (n > 1) {
+    appendExponentForm(out, d);
+  }
+  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+QString strNumFloat(double v, int prec) {
+  // Non-finite values never reach the model (every read goes through
+  // ToSingle), so they have no text of their own.
+  if (v == 0 || !std::isfinite(v))
+    return QStringLiteral(" 0");
+  return strNumText(roundedDigits(v, prec), prec);
+}
+
+// Plain decimal text of the digits: "-" when negative, "0." before a
+// magnitude below 1.
+QString plainText(const Digits &d) {
+  const int n = int(d.digits.size());
+  std::string out = d.negative ? "-" : "";
+  if (d.exp >= 0) {
+    for (int i = 0; i <= d.exp; ++i)
+      out.push_back(i < n ? d.digits[i] : '0');
+    if (n > d.exp + 1) {
       out.push_back('.');
-      out.append(d.digits, 1);
+      out.append(d.digits, size_t(d.exp + 1));
     }
-    char eb[16];
-    std::snprintf(eb, sizeof eb, "E%c%02d", e < 0 ? '-' : '+', e < 0 ? -e : e);
-    out += eb;
+  } else {
+    out.append("0.");
+    out.append(size_t(-d.exp - 1), '0');
+    out.append(d.digits);
   }
   return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
@@ -119,21 +171,7 @@ QString plainDecimal(double v, int prec) {
     if (d.digits == "0")
       return QStringLiteral("0");
   }
-  const int n = int(d.digits.size());
-  std::string out = d.negative ? "-" : "";
-  if (d.exp >= 0) {
-    for (int i = 0; i <= d.exp; ++i)
-      out.push_back(i < n ? d.digits[i] : '0');
-    if (n > d.exp + 1) {
-      out.push_back('.');
-      out.append(d.digits, size_t(d.exp + 1));
-    }
-  } else {
-    out.append("0.");
-    out.append(size_t(-d.exp - 1), '0');
-    out.append(d.digits);
-  }
-  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+  return plainText(d);
 }
 
 // Half to even, as every store of a number into an integer does.
@@ -363,7 +401,11 @@ std::optional<qint32> ToInt32(double v) { return toInteger<qint32>(v); }
 std::optional<quint8> ToByte(double v) { return toInteger<quint8>(v); }
 
 std::optional<float> ToSingle(double v) {
-  if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+  // Whatever rounds to the largest float is still a float: its usual
+  // spelling, 3.4028235E+38, lies a little above it. From half a step
+  // beyond it on, the value rounds to infinity.
+  static const double beyond = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  if (!std::isfinite(v) || std::fabs(v) >= beyond)
     return std::nullopt;
   return float(v);
 }
@@ -459,6 +501,30 @@ QString CodeToTag(int code) {
 
 QString SingleToStr(float v) { return plainDecimal(double(v), 7); }
 QString SingleToStr(double v) { return plainDecimal(v, 15); }
+
+QString StrNumExact(float v) {
+  if (v == 0 || !std::isfinite(v))
+    return QStringLiteral(" 0");
+  const Digits d = exactDigits(v);
+  // Seven digits as StrNum has them, more where the value needs them.
+  return strNumText(d, std::max(7, int(d.digits.size())));
+}
+
+QString SingleToStrExact(float v) {
+  if (!std::isfinite(v))
+    return {};
+  if (v == 0)
+    return QStringLiteral("0");
+  const Digits d = exactDigits(v);
+  // The plain form as SingleToStr bounds it: below 7.9E+28, at most 28
+  // places after the point.
+  const int places = int(d.digits.size()) - 1 - d.exp;
+  if (std::fabs(double(v)) < 7.9e28 && places <= 28)
+    return plainText(d);
+  std::string out = d.negative ? "-" : "";
+  appendExponentForm(out, d);
+  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
 
 void CRC16Update(qint16 &crc, quint8 data) {
   qint16 c = qint16(quint16(crc) ^ data);

@@ -7,6 +7,7 @@
 #include "model/Shared.h"
 #include "platform/widgets/IPBox.h"
 #include "shell/CheckText.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -229,46 +230,41 @@ void GPRS::doLoadData() {
   TextAPNServer->setText(g.ApnServer);
   TextAPNPassword->setText(g.ApnPass);
   TextAPNUserName->setText(g.ApnUser);
-  TextAPNRetry->setText(QString::number(g.ApnRetries));
-  TextAPNRetryTime->setText(QString::number(g.ApnRetime));
-  TextConTimeOut->setText(QString::number(g.ApnTimeout));
+  showWhole(TextAPNRetry, g.ApnRetries);
+  showWhole(TextAPNRetryTime, g.ApnRetime);
+  showWhole(TextConTimeOut, g.ApnTimeout);
   CheckMantener->setChecked(g.AlwaysCon);
   CheckHabilGPRS->setChecked(g.Enabled);
   IPInputBox->setLongAddress(g.ServerIP);
-  TextPort->setText(QString::number(g.ServerPort));
-  TextTimeout->setText(QString::number(g.ServerTimeout));
+  showWhole(TextPort, g.ServerPort);
+  showWhole(TextTimeout, g.ServerTimeout);
   IPInputBox1->setLongAddress(g.FtpIP);
   TextRuta->setText(g.FtpPath);
   TextFTPUser->setText(g.FtpUser);
   TextFTPPass->setText(g.FtpPass);
-  TextFTPRetry->setText(QString::number(g.FtpRetries));
-  TextFTPRetryTime->setText(QString::number(g.FtpRetime));
+  showWhole(TextFTPRetry, g.FtpRetries);
+  showWhole(TextFTPRetryTime, g.FtpRetime);
 }
 
 void GPRS::doStoreData() {
   GprsConfRec &g = app().GprsConf;
-  auto int16 = [](QLineEdit *e, qint16 &field) {
-    if (auto v = TextToInt16(e->text()))
-      field = *v;
-  };
   g.ApnServer = TextAPNServer->text();
   g.ApnPass = TextAPNPassword->text();
   g.ApnUser = TextAPNUserName->text();
-  int16(TextAPNRetry, g.ApnRetries);
-  int16(TextAPNRetryTime, g.ApnRetime);
-  int16(TextConTimeOut, g.ApnTimeout);
+  takeNumber(TextAPNRetry, g.ApnRetries);
+  takeNumber(TextAPNRetryTime, g.ApnRetime);
+  takeNumber(TextConTimeOut, g.ApnTimeout);
   g.AlwaysCon = CheckMantener->isChecked();
   g.Enabled = CheckHabilGPRS->isChecked();
   g.ServerIP = IPInputBox->longAddress();
-  if (auto v = TextToInt32(TextPort->text()))
-    g.ServerPort = *v;
-  int16(TextTimeout, g.ServerTimeout);
+  takeNumber(TextPort, g.ServerPort);
+  takeNumber(TextTimeout, g.ServerTimeout);
   g.FtpIP = IPInputBox1->longAddress();
   g.FtpPath = TextRuta->text();
   g.FtpUser = TextFTPUser->text();
   g.FtpPass = TextFTPPass->text();
-  int16(TextFTPRetry, g.FtpRetries);
-  int16(TextFTPRetryTime, g.FtpRetime);
+  takeNumber(TextFTPRetry, g.FtpRetries);
+  takeNumber(TextFTPRetryTime, g.FtpRetime);
 }
 
 void GPRS::doSaveConf() {

@@ -11,6 +11,7 @@
 #include "platform/core/CommPort.h"
 #include "shell/CheckText.h"
 #include "shell/GeneralPhones.h"
+#include "shell/NumberBox.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -456,8 +457,8 @@ void General::doLoadData() {
   const GeneralConfRec &g = app().GeneralConf;
   NameBox->setText(g.Nombre);
   SMSCBox->setText(g.CSM);
-  RENVT->setText(QString::number(g.RenvT));
-  RENVN->setText(StrNum(int(g.RenvN)));
+  showWhole(RENVT, g.RenvT);
+  showWhole(RENVN, g.RenvN, NumberForm::StrNum);
   PTLF->setText(g.PTLF);
   RestoreText->setText(g.Restore);
 
@@ -472,10 +473,8 @@ void General::doStoreData() {
   GeneralConfRec &g = app().GeneralConf;
   g.Nombre = NameBox->text();
   g.CSM = SMSCBox->text();
-  if (auto v = TextToInt32(RENVT->text()))
-    g.RenvT = *v;
-  if (auto v = TextToInt16(RENVN->text()))
-    g.RenvN = *v;
+  takeNumber(RENVT, g.RenvT);
+  takeNumber(RENVN, g.RenvN);
   g.PTLF = PTLF->text();
   g.Restore = RestoreText->text();
 

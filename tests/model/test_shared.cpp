@@ -1,9 +1,11 @@
 // The shared conversion routines: number text both ways, integer stores,
 // Boolean text, times, week masks, numeric checks, channel tags, plain
 // decimals, the voice-list CRC step and the field helpers.
+#include "model/NumberText.h"
 #include "model/Shared.h"
 
 #include <QLocale>
+#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -121,6 +123,13 @@ TEST(ToInteger, RoundsHalfToEvenAndRefusesOutOfRange) {
   }
   EXPECT_EQ(ToSingle(1e39), std::nullopt);
   EXPECT_EQ(ToSingle(1.5), 1.5f);
+  // The largest float as it is usually written lies a little above it; from
+  // half a step beyond it on, a value would round to infinity.
+  const float fmax = std::numeric_limits<float>::max();
+  EXPECT_EQ(TextToSingle("3.4028235E+38"), fmax);
+  EXPECT_EQ(TextToSingle("-3.40282356E+38"), -fmax);
+  EXPECT_EQ(ToSingle(std::ldexp(1.0, 128) - std::ldexp(1.0, 103)), std::nullopt);
+  EXPECT_EQ(TextToSingle("3.4028236E+38"), std::nullopt);
   EXPECT_EQ(TextToInt16("&HFFFF"), -1);
   EXPECT_EQ(TextToInt16("40000"), std::nullopt);
   EXPECT_EQ(TextToInt32("&H123456789"), std::nullopt);
@@ -224,6 +233,58 @@ TEST(SingleToStr, PlainDecimalWithPoint) {
     EXPECT_EQ(SingleToStr(v), "") << v;
   EXPECT_EQ(SingleToStr(0.1), "0.1");
   EXPECT_EQ(SingleToStr(2147483648.0), "2147483648");
+}
+
+// The texts of the number boxes: as SingleToStr and StrNum wherever seven
+// digits hold the value, and always reading back as the very same float.
+TEST(ExactFloatText, ReadsBackAsTheSameFloat) {
+  const float fmax = std::numeric_limits<float>::max();
+  const struct {
+    float v;
+    const char *plain, *strNum;
+  } cases[] = {
+      {0.0f, "0", " 0"},
+      {0.5f, "0.5", " .5"},
+      {-0.25f, "-0.25", "-.25"},
+      {0.1f, "0.1", " .1"},
+      {12.5f, "12.5", " 12.5"},
+      {1234567.0f, "1234567", " 1234567"},
+      {123456.79f, "123456.79", " 123456.79"},
+      {16777217.0f, "16777216", " 16777216"},
+      {-0.0001f, "-0.0001", "-.0001"},
+      {1e20f, "100000000000000000000", " 1E+20"},
+      {7.8e28f, "78000000000000000000000000000", " 7.8E+28"},
+      {7.9e28f, "7.9E+28", " 7.9E+28"},
+      {1e30f, "1E+30", " 1E+30"},
+      {-1e30f, "-1E+30", "-1E+30"},
+      {1.5e-28f, "1.5E-28", " 1.5E-28"},
+      {1e-28f, "0.0000000000000000000000000001", " 1E-28"},
+      {1e-30f, "1E-30", " 1E-30"},
+      {fmax, "3.4028235E+38", " 3.4028235E+38"},
+      {std::numeric_limits<float>::denorm_min(), "1.401298E-45", " 1.401298E-45"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.plain);
+    EXPECT_EQ(SingleToStrExact(c.v), c.plain);
+    EXPECT_EQ(StrNumExact(c.v), c.strNum);
+  }
+  // Floats across the whole range, bit patterns spread evenly: each text
+  // reads back bit for bit, and agrees with the seven-digit text when that
+  // one reads back too.
+  int checked = 0;
+  for (quint64 bits = 1; bits < 0x7f800000u; bits += 99991) {
+    for (quint32 sign : {0u, 0x80000000u}) {
+      const float v = std::bit_cast<float>(quint32(bits) | sign);
+      for (const auto &[exact, seven] : {std::pair{SingleToStrExact(v), SingleToStr(v)}, {StrNumExact(v), StrNum(v)}}) {
+        const auto back = TextToSingle(exact);
+        ASSERT_TRUE(back && std::bit_cast<quint32>(*back) == std::bit_cast<quint32>(v)) << exact.toStdString();
+        if (TextToSingle(seven) == v && !seven.isEmpty() && seven != QLatin1String("0"))
+          ASSERT_EQ(exact, seven);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 40000);
 }
 
 TEST(Crc16, ModbusCheckValues) {

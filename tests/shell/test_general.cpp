@@ -61,10 +61,17 @@ protected:
 TEST_F(GeneralPageTest, ClearShowsDefaultsAndTheTimerStoresThem) {
   EXPECT_EQ(w<QLineEdit>("RENVT")->text(), "5");
   EXPECT_EQ(w<QLineEdit>("RENVN")->text(), " 10");
-  app().GeneralConf.RenvT = 0;
   page->Timer1_Timer();
   EXPECT_EQ(app().GeneralConf.RenvT, 5);
   EXPECT_EQ(app().GeneralConf.RenvN, 10);
+  // The timer stores a box only once it is edited: what it shows was loaded
+  // from the model and stays as the model holds it.
+  app().GeneralConf.RenvT = 0;
+  page->Timer1_Timer();
+  EXPECT_EQ(app().GeneralConf.RenvT, 0);
+  type("RENVT", "6");
+  page->Timer1_Timer();
+  EXPECT_EQ(app().GeneralConf.RenvT, 6);
   // Initial editor state.
   EXPECT_EQ(w<QComboBox>("PrioBox")->currentText(), "No Prio.");
   EXPECT_EQ(w<QComboBox>("Privilegios")->currentText(), "Administrador");
