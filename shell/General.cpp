@@ -623,7 +623,7 @@ void General::OpenConfFile() {
   r.save = false;
   r.filter = fileFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
   r.overwritePrompt = false;
-  const QString path = dialogs().file(r);
+  const QString path = AskFile(r);
   app().ConfFile = path;
   if (path.isEmpty() || !g_restoreConf)
     return;
@@ -641,8 +641,9 @@ void General::SaveConfFileAs() {
   FileRequest r;
   r.save = true;
   r.filter = fileFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
+  r.defaultSuffix = QStringLiteral("vdk");
   r.overwritePrompt = true;
-  const QString path = dialogs().file(r);
+  const QString path = AskFile(r);
   app().ConfFile = path;
   if (!path.isEmpty() && g_saveConf)
     g_saveConf();

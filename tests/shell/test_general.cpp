@@ -320,6 +320,14 @@ TEST_F(GeneralPageTest, ToolbarOpenAndSaveGoThroughTheFileDialogAndTheMainHooks)
   page->findChild<QAction *>("Guardar")->trigger();
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(app().ConfFile, file);
+  // A name without an extension is saved as a configuration file, which the
+  // open dialog lists.
+  scripted().expectFile(dir.filePath("pozo"), true);
+  page->findChild<QAction *>("Guardar")->trigger();
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(app().ConfFile, dir.filePath("pozo.vdk"));
+  EXPECT_EQ(scripted().files.back().defaultSuffix, "vdk");
+  EXPECT_TRUE(scripted().files.back().filter.contains("(*.vdk)"));
 
   scripted().expectFile(QString(), false); // cancelled: nothing read
   page->findChild<QAction *>("Abrir")->trigger();
