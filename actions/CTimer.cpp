@@ -108,7 +108,8 @@ void CTimer::loadFields(int k, int t) {
 
 void CTimer::storeFields(int k, int t) {
   CTimerRec &r = rec(t);
-  if (auto v = TextToSingle(Period[k]->text()))
+  // A refused period keeps the value held (read as a number it would be 0).
+  if (auto v = TextToSingle(Period[k]->text()); v && !IsRefused(Period[k]))
     r.Period = *v;
   r.Siempre = HorarioHabil[k]->isChecked();
   r.Inicio = shownTime(HoraInicio[k]);

@@ -47,9 +47,9 @@ void LTimer::clearFields(int t) { rec(t).Period = 0; }
 void LTimer::loadFields(int k, int t) { Period[k]->setText(StrNum(int(rec(t).Period))); }
 
 void LTimer::storeFields(int k, int t) {
-  if (auto v = TextToInt16(Period[k]->text()))
+  // A refused period keeps the value held (read as a number it would be 0).
+  if (auto v = TextToInt16(Period[k]->text()); v && !IsRefused(Period[k]))
     rec(t).Period = *v;
-  CheckText(Period[k], "int");
 }
 
 void LTimer::applyRule(int k, bool e) { Period[k]->setEnabled(e); }

@@ -429,9 +429,11 @@ void ChannelPage::doStoreData() {
   a.Voz = NotVoz->isChecked();
   a.GPRS = NotGPRS->isChecked();
   a.Texto = TextoAlarma->text();
+  // A refused threshold keeps the value held (read as a number it would be 0).
   for (const Threshold &t : thresholds_)
-    if (auto v = thresholdFromText(t.def.value, t.box->text()))
-      a.value(t.def.value) = *v;
+    if (!IsRefused(t.box))
+      if (auto v = thresholdFromText(t.def.value, t.box->text()))
+        a.value(t.def.value) = *v;
   a.Siempre = HorarioHabil->isChecked();
   a.Inicio = shownTime(HoraInicio);
   a.Final = shownTime(HoraFinal);
@@ -441,9 +443,7 @@ void ChannelPage::doStoreData() {
 void ChannelPage::selectSlot(int s) {
   if (s == ConfIndex)
     return;
-  StoreData();
-  ConfIndex = qint16(s);
-  LoadData();
+  switchRecord([&] { ConfIndex = qint16(s); });
 }
 
 void ChannelPage::applyRule() {
@@ -469,11 +469,27 @@ void ChannelPage::editList(int list) {
 }
 
 void ChannelPage::Timer1_Timer() {
-  if (!uiBuilt())
-    return;
+  if (uiBuilt())
+    checkFields();
+}
+
+void ChannelPage::checkFields() {
   tickChannel();
   for (const Threshold &t : thresholds_)
     CheckText(t.box, QLatin1String(t.def.check));
+}
+
+ConfigPage::FieldRecord ChannelPage::recordOf(const QWidget *field) const {
+  if (FrameAlarma && FrameAlarma->isAncestorOf(field) && def_.slotCount > 1)
+    return {Index, ConfIndex};
+  return {Index, -1};
+}
+
+QString ChannelPage::pageCaption() const {
+  const QString tree = treeCaption();
+  if (!tree.isEmpty())
+    return tree;
+  return T(QLatin1String(def_.caption ? def_.caption : def_.title)).simplified();
 }
 
 // ---- File --------------------------------------------------------------------------

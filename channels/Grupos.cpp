@@ -127,15 +127,18 @@ void Grupos::doStoreData() {
       r.Salida = *v;
     if (auto v = selectedNumber(ComboTension[g]))
       r.Voltaje = *v;
-    if (auto v = TextToSingle(Period[g]->text()))
+    // A refused period keeps the value held (read as a number it would be 0).
+    if (auto v = TextToSingle(Period[g]->text()); v && !IsRefused(Period[g]))
       r.Period = *v;
-    CheckText(Period[g], QStringLiteral("int"));
   }
 }
 
 void Grupos::Timer1_Timer() {
-  if (!uiBuilt())
-    return;
+  if (uiBuilt())
+    checkFields();
+}
+
+void Grupos::checkFields() {
   for (QLineEdit *p : Period)
     CheckText(p, QStringLiteral("int"));
 }

@@ -247,8 +247,9 @@ void GPRS::doLoadData() {
 
 void GPRS::doStoreData() {
   GprsConfRec &g = app().GprsConf;
+  // A refused number keeps the value held (read as a number it would be 0).
   auto int16 = [](QLineEdit *e, qint16 &field) {
-    if (auto v = TextToInt16(e->text()))
+    if (auto v = TextToInt16(e->text()); v && !IsRefused(e))
       field = *v;
   };
   g.ApnServer = TextAPNServer->text();
@@ -260,7 +261,7 @@ void GPRS::doStoreData() {
   g.AlwaysCon = CheckMantener->isChecked();
   g.Enabled = CheckHabilGPRS->isChecked();
   g.ServerIP = IPInputBox->longAddress();
-  if (auto v = TextToInt32(TextPort->text()))
+  if (auto v = TextToInt32(TextPort->text()); v && !IsRefused(TextPort))
     g.ServerPort = *v;
   int16(TextTimeout, g.ServerTimeout);
   g.FtpIP = IPInputBox1->longAddress();
@@ -350,8 +351,11 @@ bool GPRS::doRestoreConf(QString *failedEntry) {
 }
 
 void GPRS::Timer1_Timer() {
-  if (!uiBuilt())
-    return;
+  if (uiBuilt())
+    checkFields();
+}
+
+void GPRS::checkFields() {
   for (QLineEdit *e : {TextAPNRetry, TextAPNRetryTime, TextConTimeOut, TextPort, TextTimeout, TextFTPRetry,
                        TextFTPRetryTime})
     CheckText(e, QStringLiteral("int"));

@@ -469,9 +469,10 @@ void General::doStoreData() {
   GeneralConfRec &g = app().GeneralConf;
   g.Nombre = NameBox->text();
   g.CSM = SMSCBox->text();
-  if (auto v = TextToInt32(RENVT->text()))
+  // A refused number keeps the value held (read as a number it would be 0).
+  if (auto v = TextToInt32(RENVT->text()); v && !IsRefused(RENVT))
     g.RenvT = *v;
-  if (auto v = TextToInt16(RENVN->text()))
+  if (auto v = TextToInt16(RENVN->text()); v && !IsRefused(RENVN))
     g.RenvN = *v;
   g.PTLF = PTLF->text();
   g.Restore = RestoreText->text();
@@ -479,7 +480,9 @@ void General::doStoreData() {
   AuthPhonesRec &ph = app().AuthPhones;
   for (int i = 0; i < PhoneUsed; ++i)
     storeEntry(ph, i, i < ListaTlf->count() ? ListaTlf->item(i)->text() : QString());
+}
 
+void General::checkFields() {
   CheckText(RENVT, QStringLiteral("int"));
   CheckText(RENVN, QStringLiteral("int"));
 }
