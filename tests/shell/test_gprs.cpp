@@ -208,15 +208,22 @@ TEST(IPBoxTest, AddressTextForms) {
   EXPECT_EQ(b.field(0)->text(), "30");
 
   // A text the octets cannot show (from a file or the unit) is given back
-  // unchanged until the user types, so a store does not turn it into "".
+  // unchanged until the user types, so a store does not turn it into "";
+  // the octets show none of it rather than an address of their own.
   for (const char *odd : {"10.0.0.1234", "host.example", "1.2.3.4.5"}) {
     b.setLongAddress(odd);
     EXPECT_EQ(b.longAddress().toStdString(), odd);
+    EXPECT_FALSE(b.showsAddress());
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(b.field(k)->text(), "") << odd << " octet " << k;
   }
   b.field(3)->setFocus();
-  b.field(3)->selectAll();
   QTest::keyClicks(b.field(3), "7");
-  EXPECT_EQ(b.longAddress().toStdString(), "001.002.003.007");
+  EXPECT_TRUE(b.showsAddress());
+  EXPECT_EQ(b.longAddress(), "");
+  b.setLongAddress("1.2.3.7");
+  EXPECT_TRUE(b.showsAddress());
+  EXPECT_EQ(b.longAddress(), "001.002.003.007");
 }
 
 } // namespace
