@@ -49,7 +49,6 @@ void LTimer::loadFields(int k, int t) { showWhole(Period[k], rec(t).Period, Numb
 
 void LTimer::storeFields(int k, int t) {
   takeNumber(Period[k], rec(t).Period);
-  CheckText(Period[k], "int");
 }
 
 void LTimer::applyRule(int k, bool e) { Period[k]->setEnabled(e); }

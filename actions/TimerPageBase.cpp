@@ -24,7 +24,7 @@ TimerPageBase::TimerPageBase(const QString &pageName, const QString &prefix, con
   // The field checks wait for the controls.
   Timer1 = startPageTimer(this, "Timer1", 1000, [this] {
     if (uiBuilt())
-      tick();
+      checkFields();
   });
 }
 
@@ -70,6 +70,13 @@ void TimerPageBase::buildUi() {
   page->addLayout(grid);
   // The page takes the size of its content, in every language.
   page->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+ConfigPage::FieldRecord TimerPageBase::recordOf(const QWidget *field) const {
+  for (int k = 0; k < Panels; ++k)
+    if (FrameTimer[k] && FrameTimer[k]->isAncestorOf(field))
+      return {FirstTimer + k, -1};
+  return {};
 }
 
 bool TimerPageBase::timerTicked(int k) const { return TimerHabil[k]->isChecked(); }

@@ -433,7 +433,7 @@ void ChannelPage::doStoreData() {
   a.Texto = TextoAlarma->text();
   // A box left alone keeps its value (see NumberBox.h).
   for (const Threshold &t : thresholds_)
-    if (numberEdited(t.box) || thresholdStale(t.def.value))
+    if (!IsRefused(t.box) && (numberEdited(t.box) || thresholdStale(t.def.value)))
       if (auto v = thresholdFromText(t.def.value, t.box->text()))
         a.value(t.def.value) = *v;
   a.Siempre = HorarioHabil->isChecked();
@@ -445,9 +445,7 @@ void ChannelPage::doStoreData() {
 void ChannelPage::selectSlot(int s) {
   if (s == ConfIndex)
     return;
-  StoreData();
-  ConfIndex = qint16(s);
-  LoadData();
+  switchRecord([&] { ConfIndex = qint16(s); });
 }
 
 void ChannelPage::applyRule() {
@@ -473,11 +471,27 @@ void ChannelPage::editList(int list) {
 }
 
 void ChannelPage::Timer1_Timer() {
-  if (!uiBuilt())
-    return;
+  if (uiBuilt())
+    checkFields();
+}
+
+void ChannelPage::checkFields() {
   tickChannel();
   for (const Threshold &t : thresholds_)
     CheckText(t.box, QLatin1String(t.def.check));
+}
+
+ConfigPage::FieldRecord ChannelPage::recordOf(const QWidget *field) const {
+  if (FrameAlarma && FrameAlarma->isAncestorOf(field) && def_.slotCount > 1)
+    return {Index, ConfIndex};
+  return {Index, -1};
+}
+
+QString ChannelPage::pageCaption() const {
+  const QString tree = treeCaption();
+  if (!tree.isEmpty())
+    return tree;
+  return T(QLatin1String(def_.caption ? def_.caption : def_.title)).simplified();
 }
 
 // ---- File --------------------------------------------------------------------------

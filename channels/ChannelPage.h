@@ -206,7 +206,9 @@ protected:
   // The page's own keys, written before the slot keys of each section.
   virtual void saveChannel(const PageSection &s, int i) = 0;
   virtual void restoreChannel(SectionReader &r, int i) = 0;
-  // The page's own periodic work, before the threshold boxes are checked.
+  // The page's own periodic work, before the threshold boxes are checked:
+  // its field checks (CheckText / PaintCheck; see ConfigPage) and what else
+  // it follows.
   virtual void tickChannel() {}
   // How a threshold shows in its box (a text that reads back as the value:
   // SingleToStrExact) and is read back from it. A box is read only when it
@@ -241,6 +243,12 @@ protected:
   void doStoreData() override;
   void doSaveConf() override;
   bool doRestoreConf(QString *failedEntry) override;
+  // The page's own checks (tickChannel), then the threshold boxes'.
+  void checkFields() override;
+  // The alarm frame's boxes belong to the alarm configuration shown (where
+  // the page has several), the others to the channel.
+  FieldRecord recordOf(const QWidget *field) const override;
+  QString pageCaption() const override;
 
   // Page state.
   qint16 Index = 0;

@@ -6,15 +6,19 @@
 #include "model/FieldCaptions.h"
 #include "model/Lang.h"
 #include "platform/widgets/IPBox.h"
+#include "shell/CheckText.h"
 #include "shell/PageForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
+#include <array>
 
 OSTREL_REGISTER_PAGE("E_OneWire", E_OneWire)
 OSTREL_FIELD_CAPTIONS("E_OneWire", {"Nombre", "Nombre"}, {"Unidad", "Unidad"}, {"Texto", "Texto de alarma"},
@@ -34,12 +38,12 @@ ChannelPageSpec oneWireSpec() {
   return s;
 }
 
-// An octet of the unit's reply as the address box takes it: its last three
-// characters, digits only; nullopt for anything else (the octet is kept).
+// An octet of the unit's reply: one to three digits, 0 to 255; nullopt for
+// anything else.
 std::optional<int> octetOf(const QString &text) {
   static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
-  const QString t = text.trimmed().right(3);
-  if (!digits.match(t).hasMatch())
+  const QString t = text.trimmed();
+  if (!digits.match(t).hasMatch() || t.toInt() > 255)
     return std::nullopt;
   return t.toInt();
 }
@@ -70,14 +74,21 @@ void E_OneWire::buildChannel(QGridLayout *area) {
   area->addWidget(FrameInterface, 0, 2);
 
   FrameID = named<QGroupBox>(this, "FrameID");
-  auto *id = new QHBoxLayout(FrameID);
+  auto *idRows = new QVBoxLayout(FrameID);
+  auto *id = new QHBoxLayout;
+  idRows->addLayout(id);
   OptionNoId = named<QRadioButton>(FrameID, "OptionNoId");
   OptionId = named<QRadioButton>(FrameID, "OptionId");
   ID0 = named<IPBox>(FrameID, "ID0");
   ID1 = named<IPBox>(FrameID, "ID1");
   BotonLeerId = named<QPushButton>(FrameID, "BotonLeerId");
-  for (IPBox *b : {ID0, ID1})
+  StoredID = named<QLabel>(FrameID, "StoredID");
+  StoredID->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  StoredID->hide();
+  for (IPBox *b : {ID0, ID1}) {
     b->setLongAddress(kNoAddress);
+    connect(b, &IPBox::addressChanged, this, [this] { showStoredAddress(); });
+  }
   id->addWidget(OptionNoId);
   id->addSpacing(12);
   id->addWidget(OptionId);
@@ -87,6 +98,8 @@ void E_OneWire::buildChannel(QGridLayout *area) {
   id->addSpacing(12);
   id->addWidget(BotonLeerId);
   id->addStretch(1);
+  // Below the boxes, only while they cannot show the stored address.
+  idRows->addWidget(StoredID);
   area->addWidget(FrameID, 1, 0, 1, 3);
   area->setColumnStretch(3, 1);
   setAddressed(false);
@@ -111,6 +124,39 @@ void E_OneWire::channelText() {
     ID0->field(k)->setAccessibleName(id + QStringLiteral(" %1").arg(k + 1));
     ID1->field(k)->setAccessibleName(id + QStringLiteral(" %1").arg(k + 5));
   }
+  showStoredAddress();
+}
+
+bool E_OneWire::addressRefused(const IPBox *box) const {
+  if (!box->showsAddress())
+    return true;
+  for (int k = 0; k < 4; ++k)
+    if (box->octet(k) < 0 || box->octet(k) > 255)
+      return true;
+  return false;
+}
+
+void E_OneWire::tickChannel() {
+  for (IPBox *b : {ID0, ID1}) {
+    const bool ok = !addressRefused(b);
+    for (int k = 0; k < 4; ++k)
+      PaintCheck(b->field(k), ok);
+  }
+  showStoredAddress();
+}
+
+bool E_OneWire::valueSent(const QLineEdit *box) const {
+  if (ID0->isAncestorOf(box) || ID1->isAncestorOf(box))
+    return Interface->selected() != std::optional<qint16>(IfOff);
+  return ChannelPage::valueSent(box);
+}
+
+void E_OneWire::showStoredAddress() {
+  const bool unshown = !ID0->showsAddress() || !ID1->showsAddress();
+  if (unshown)
+    StoredID->setText(T("Direccion guardada:") + QLatin1Char(' ') + ID0->longAddress() + QStringLiteral(" / ") +
+                      ID1->longAddress());
+  StoredID->setVisible(unshown);
 }
 
 void E_OneWire::setAddressed(bool addressed) {
@@ -138,8 +184,11 @@ void E_OneWire::storeChannel(int i) {
   if (auto code = Interface->selected())
     r.Interfaz = *code;
   r.ID = OptionId->isChecked();
-  r.Address1 = ID0->longAddress();
-  r.Address2 = ID1->longAddress();
+  // A refused address keeps the text held (an empty octet would store "").
+  if (!IsRefused(ID0->field(0)))
+    r.Address1 = ID0->longAddress();
+  if (!IsRefused(ID1->field(0)))
+    r.Address2 = ID1->longAddress();
 }
 
 void E_OneWire::saveChannel(const PageSection &s, int i) {
@@ -166,9 +215,30 @@ void E_OneWire::BotonLeerId_Click() {
   const int generation = shownGeneration_;
   QStringList octets;
   // The wait serves other events: the user may show another probe meanwhile.
-  if (!link.ReadProbeID(octets) || generation != shownGeneration_)
+  const bool answered = link.ReadProbeID(octets);
+  if (generation != shownGeneration_)
     return;
-  for (int k = 0; k < octets.size() && k < 8; ++k)
-    if (auto v = octetOf(octets[k]))
-      (k < 4 ? ID0 : ID1)->setOctet(k % 4, *v);
+  const QString failed = T("No se pudo leer la direccion de la sonda");
+  if (!answered) {
+    const QString why = !link.LocalCom().PortOpen() ? T("la conexion no esta abierta")
+                        : link.RxBuf.isEmpty()      ? T("la unidad no responde")
+                                                    : T("la unidad respondio algo inesperado");
+    MsgBox(failed + QStringLiteral(": ") + why, MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
+  // All eight octets or none: a part of an address would join the octets of
+  // the probe shown before into an address of no probe.
+  std::array<int, 8> id{};
+  for (int k = 0; k < 8; ++k) {
+    const std::optional<int> v = k < octets.size() ? octetOf(octets[k]) : std::nullopt;
+    if (!v) {
+      MsgBox(failed + QStringLiteral(": ") + T("la respuesta de la unidad no trae la direccion completa"),
+             MsgButtons::Ok, MsgIcon::Exclamation);
+      return;
+    }
+    id[size_t(k)] = *v;
+  }
+  for (int k = 0; k < 8; ++k)
+    (k < 4 ? ID0 : ID1)->setOctet(k % 4, id[size_t(k)]);
+  tickChannel();
 }

@@ -26,16 +26,26 @@ protected:
   void restoreChannel(SectionReader &r, int i) override;
   void doClear() override;
   void doChangeIndex(qint16 newIndex) override;
+  // The address boxes: an octet that is empty or above 255, or an address
+  // the octets cannot show as it is, is refused.
+  void tickChannel() override;
+  // The address goes to the unit in either mode (single-probe mode sends
+  // what the record holds), unless the probe is switched off.
+  bool valueSent(const QLineEdit *box) const override;
 
 private:
   // Single-probe mode (false) or addressed (true), as a click of its option.
   void setAddressed(bool addressed);
+  // Shows beside the boxes the address text they cannot show.
+  void showStoredAddress();
+  bool addressRefused(const IPBox *box) const;
 
   QGroupBox *FrameInterface = nullptr, *FrameID = nullptr;
   InterfaceOptions *Interface = nullptr;
   QRadioButton *OptionNoId = nullptr, *OptionId = nullptr;
   IPBox *ID0 = nullptr, *ID1 = nullptr;
   QPushButton *BotonLeerId = nullptr;
+  QLabel *StoredID = nullptr;
   // Changes whenever another probe is shown or the table is cleared: a
   // reply that comes after it is not written into the probe now shown.
   int shownGeneration_ = 0;

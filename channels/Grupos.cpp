@@ -129,13 +129,15 @@ void Grupos::doStoreData() {
     if (auto v = selectedNumber(ComboTension[g]))
       r.Voltaje = *v;
     takeNumber(Period[g], r.Period);
-    CheckText(Period[g], QStringLiteral("int"));
   }
 }
 
 void Grupos::Timer1_Timer() {
-  if (!uiBuilt())
-    return;
+  if (uiBuilt())
+    checkFields();
+}
+
+void Grupos::checkFields() {
   for (QLineEdit *p : Period)
     CheckText(p, QStringLiteral("int"));
 }

@@ -30,6 +30,7 @@ protected:
   void doClear() override;
   void doLoadData() override;
   void doStoreData() override;
+  void checkFields() override;
   void doSaveConf() override;
   // The first entry that does not convert ends the restore with an error.
   bool doRestoreConf(QString *failedEntry) override;

@@ -23,6 +23,8 @@ public:
 
   // The coefficient's numeric check, every 500 ms; public so tests can tick.
   void Timer1_Timer();
+  // Never uploaded: nothing here can stop an upload.
+  QList<RefusedField> refusedFields() override { return {}; }
 
 protected:
   void buildUi() override;

@@ -562,6 +562,29 @@ QString UploadTextFaultMessage(const UploadTextFault &f) {
          QLatin1Char('\n') + where;
 }
 
+QList<RefusedField> ShownRefusedFields() {
+  QList<RefusedField> out;
+  const PageRegistry &reg = PageRegistry::instance();
+  for (const QString &name : PageRegistry::order(PageOrder::Clear))
+    // Only pages already made: a page is never made to be asked.
+    if (auto *page = dynamic_cast<ConfigPageInterface *>(reg.existing(name)))
+      out += page->refusedFields();
+  return out;
+}
+
+QString RefusedFieldMessage(const RefusedField &f) {
+  QString where = f.page;
+  if (f.record >= 0)
+    where += QLatin1String(", ") + QString::number(f.record);
+  if (f.slot >= 0)
+    where += QLatin1String(", ") + T(QStringLiteral("Configuracion %1").arg(f.slot));
+  where += QLatin1String(", ") + f.caption;
+  if (const QString text = f.text.trimmed(); !text.isEmpty())
+    where += QLatin1String(": ") + Visible(text);
+  return T("No se envio la configuracion: un campo tiene un valor no valido (marcado en rojo).") + QLatin1Char('\n') +
+         where;
+}
+
 const QStringList &lastUploadNotices() { return notices(); }
 
 bool Comms::WriteConf(const Progress &progress) {
@@ -571,6 +594,13 @@ bool Comms::WriteConf(const Progress &progress) {
     return false;
   }
   const Busy busy(*this);
+
+  // What a page shows refused is not sent, nor anything else with it.
+  if (const QList<RefusedField> refused = ShownRefusedFields(); !refused.isEmpty()) {
+    setLastTransferFault({TransferFault::RefusedValue, 0});
+    MsgBox(RefusedFieldMessage(refused.first()), MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+  }
 
   // The whole set is built now: edits made while it is sent belong to the next upload.
   const UploadPlan plan = BuildConfLines(app(), app().Features, EditionCounts::of(app()));

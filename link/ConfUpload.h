@@ -7,6 +7,11 @@
 // "#46nnn" and confirmed "#B91").
 //
 // Where the user hears about what the unit does not get as stored:
+// - a field that a page shown shows refused (its own check painted it so)
+//   stops the upload before the first line, with a message naming the page,
+//   the record and the field (the pages are asked through the page registry,
+//   ConfigPageInterface::refusedFields); pages never shown hold the model's
+//   values, which go as they are;
 // - a stored text that would break a line ("," or a control character) stops
 //   the upload before the first line, with a message naming where it is; so
 //   does a macro line not in its form (a "," belongs inside its braces only,
@@ -20,6 +25,7 @@
 #pragma once
 
 #include "model/Model.h"
+#include "model/PageRegistry.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,6 +68,15 @@ UploadPlan BuildConfLines(const AppState &m, qint32 features, const EditionCount
 // The message shown when a text stops the upload: the page, the record and
 // alarm configuration where there are several, and the field's caption.
 QString UploadTextFaultMessage(const UploadTextFault &fault);
+
+// The fields that the pages shown so far refuse, in the order the start-up
+// clears the pages.
+QList<RefusedField> ShownRefusedFields();
+
+// The message shown when a refused field stops the upload: the page, the
+// record and alarm configuration where there are several, and the field's
+// caption.
+QString RefusedFieldMessage(const RefusedField &field);
 
 // Notices of the last upload that was sent (empty when it had none or failed).
 const QStringList &lastUploadNotices();

@@ -27,6 +27,7 @@ QString TransferFaultText(const TransferFault &f) {
   case TransferFault::Refused: return T("la unidad rechazo la linea %1").arg(n);
   case TransferFault::NotConfirmed: return T("la unidad no confirmo las %1 lineas enviadas").arg(n);
   case TransferFault::BadText: return T("un texto contiene una coma, una llave o un caracter de control");
+  case TransferFault::RefusedValue: return T("un campo tiene un valor no valido");
   case TransferFault::BadReply: return T("la unidad respondio algo inesperado");
   case TransferFault::ChecksumDiffers: return T("la suma de control de la unidad no coincide con la de la lista");
   }

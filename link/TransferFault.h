@@ -16,6 +16,7 @@ struct TransferFault {
     Refused,        // the unit refused line `lines` (counted from 1)
     NotConfirmed,   // the unit did not confirm the `lines` lines sent
     BadText,        // a stored text would break a line; nothing was sent
+    RefusedValue,   // a page shows a field's value refused; nothing was sent
     BadReply,       // the unit answered a command with something else
     ChecksumDiffers, // the unit's checksum of the list is not the program's
   };

@@ -51,8 +51,10 @@ void ClearOneWireProbes(AppState &a) {
     // Single-probe mode, as at start-up: a probe the next download does not
     // describe must not keep the previous unit's addressing.
     r.ID = false;
-    r.Address1 = QStringLiteral("0");
-    r.Address2 = QStringLiteral("0");
+    // "No address" in the form the address boxes give it, so that a page
+    // never shown saves and sends it as a page shown does.
+    r.Address1 = QStringLiteral("000.000.000.000");
+    r.Address2 = QStringLiteral("000.000.000.000");
     clearSlots(r, SlotsUsed4);
   }
 }

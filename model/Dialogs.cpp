@@ -3,6 +3,7 @@
 #include "model/Model.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 class FallbackDialogs final : public DialogSeam {
@@ -32,6 +33,24 @@ MsgResult MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QS
   r.icon = icon;
   r.buttons = buttons;
   return dialogs().message(r);
+}
+
+QString WithDefaultSuffix(const QString &path, const QString &suffix) {
+  if (path.isEmpty() || suffix.isEmpty())
+    return path;
+  const QString name = QFileInfo(path).fileName();
+  if (name.isEmpty())
+    return path;
+  if (name.endsWith(QLatin1Char('.')))
+    return path + suffix;
+  if (name.contains(QLatin1Char('.')))
+    return path;
+  return path + QLatin1Char('.') + suffix;
+}
+
+QString AskFile(const FileRequest &r) {
+  const QString path = dialogs().file(r);
+  return r.save ? WithDefaultSuffix(path, r.defaultSuffix) : path;
 }
 
 QString fileFilter(const QString &classicFilter) {

@@ -24,6 +24,7 @@ struct FileRequest {
   bool save = false;
   QString title;
   QString filter; // Qt form: "Configuracion (*.vdk);;Todos (*)"
+  // The extension a save adds to a name that has none ("vdk"; see AskFile).
   QString defaultSuffix;
   QString initialPath;
   bool overwritePrompt = true;
@@ -72,6 +73,16 @@ DialogSeam &dialogs();
 // Installs `seam` (not owned); nullptr restores the fallback, which answers
 // every dialog with cancel and logs it.
 void setDialogs(DialogSeam *seam);
+
+// The file dialog, as the program asks it: through the seam, and a save whose
+// chosen name has no extension gets the request's defaultSuffix, so that the
+// open dialog, which lists that kind of file, finds it again. The chosen
+// path, empty on cancel.
+QString AskFile(const FileRequest &r);
+
+// `path` with ".`suffix`" added when its name has no extension (a name that
+// ends in "." gets the suffix only); unchanged when `suffix` is empty.
+QString WithDefaultSuffix(const QString &path, const QString &suffix);
 
 // A file-dialog filter as the classic dialog takes it ("Text (*.txt)|*.txt|
 // All (*.*)|*.*") in the form FileRequest takes ("Text (*.txt);;All (*.*)").

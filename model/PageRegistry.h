@@ -4,6 +4,7 @@
 // yet is simply skipped by every visit.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -26,9 +27,22 @@ public:
   virtual void LoadText() {}
 };
 
+// A field that its page shows refused: the page's own check painted it so.
+struct RefusedField {
+  QString page;    // the page as the user finds it, in the language in force
+  int record = -1; // channel, timer or group; -1: the page has none
+  int slot = -1;   // alarm configuration; -1: none
+  QString caption; // the field's caption
+  QString text;    // what the field holds
+};
+
 // The interface every configuration page offers.
 class ConfigPageInterface : public PageWindow {
 public:
+  // Runs the page's field checks and gives the fields they refuse, with those
+  // of records no longer shown that still hold a refused value. A page that
+  // was never shown has none: its values are the model's.
+  virtual QList<RefusedField> refusedFields() { return {}; }
   virtual void ChangeIndex(qint16 newIndex) = 0;
   virtual void Clear() = 0;
   virtual void LoadData() = 0;

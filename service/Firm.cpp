@@ -189,7 +189,7 @@ QString Firm::chooseFile() {
   r.save = false;
   r.filter = fileFilter(T(QStringLiteral("Intel hex file (*.hex)|*.hex|Todos los ficheros (*.*)|*.*")));
   r.overwritePrompt = false;
-  return dialogs().file(r);
+  return AskFile(r);
 }
 
 void Firm::FirmBut_Click() {
@@ -240,9 +240,18 @@ void Firm::StarBut_Click() {
     MsgBox(T(QStringLiteral("Debe iniciar la comunicacion primero")));
     return;
   }
-  if (FirmPath->text().isEmpty() || LoaderPath->text().isEmpty() ||
-      !LoaderPath->text().contains(QLatin1String(LoaderWord), Qt::CaseSensitive)) {
-    MsgBox(T(QStringLiteral("Debe seleccionar la ruta de los dos archivos")));
+  // Each check that fails is named after the message.
+  QStringList why;
+  if (FirmPath->text().isEmpty())
+    why << T(QStringLiteral("Falta la ruta del archivo de firmware"));
+  if (LoaderPath->text().isEmpty())
+    why << T(QStringLiteral("Falta la ruta del archivo Burnlet"));
+  else if (!LoaderPath->text().contains(QLatin1String(LoaderWord), Qt::CaseSensitive))
+    why << T(QStringLiteral("La ruta del archivo Burnlet no contiene \"%1\" (mayusculas y minusculas cuentan)")).arg(
+               QLatin1String(LoaderWord));
+  if (!why.isEmpty()) {
+    MsgBox(T(QStringLiteral("Debe seleccionar la ruta de los dos archivos")) + QLatin1Char('\n') +
+           why.join(QLatin1Char('\n')));
     return;
   }
   SendFirmware();

@@ -264,7 +264,7 @@ void Terminal::SaveBut_Click() {
   r.defaultSuffix = QStringLiteral("rtf");
   // Asked below, the same way whichever dialog is in use.
   r.overwritePrompt = false;
-  const QString path = dialogs().file(r);
+  const QString path = AskFile(r);
   if (path.isEmpty())
     return;
   const QString shown = QDir::toNativeSeparators(path);

@@ -21,6 +21,7 @@ bool CheckText(QLineEdit *box, const QString &kind) {
 void PaintCheck(QLineEdit *box, bool ok) {
   if (!box)
     return;
+  box->setProperty(RefusedProperty, !ok);
   QPalette p = box->palette();
   // The background of text windows as the system paints it, or pure red.
   const QColor bg = ok ? QApplication::palette(box).color(QPalette::Active, QPalette::Base) : QColor(255, 0, 0);
@@ -30,3 +31,5 @@ void PaintCheck(QLineEdit *box, bool ok) {
     box->setPalette(p);
   }
 }
+
+bool IsRefused(const QLineEdit *box) { return box && box->property(RefusedProperty).toBool(); }

@@ -8,11 +8,30 @@
 // for by ensureUi): start-up clears every page but shows none. Until then the
 // page works on the model alone: Clear, ChangeIndex, SaveConf and RestoreConf
 // must not touch controls, and LoadText, LoadData and StoreData do nothing.
+//
+// Refused values
+// --------------
+// A page's field checks (checkFields: what its periodic tick runs) paint a
+// box refused through CheckText / PaintCheck, which leaves the verdict on the
+// box. Storing runs the checks first, so a page's store can pass over a
+// refused box and the model keeps the value it held (a refused text read as
+// a number would be 0). The upload asks every page that has been shown for
+// its refused fields (refusedFields) and sends nothing while there is one.
+// When the page shows another record (ChangeIndex, or a page's own switch
+// through switchRecord), the refused texts of the record it leaves are kept
+// by the page: they still stop an upload, and they are back in their boxes,
+// still refused, when that record is shown again. Clear (and so a download or
+// a file open) drops them with the rest of the page's values.
 #pragma once
 
 #include "model/PageRegistry.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
 
 class ConfigPage : public QWidget, public ConfigPageInterface {
   Q_OBJECT
@@ -31,6 +50,11 @@ public:
   void LoadData() override;
   void SaveConf() override;
   bool RestoreConf(QString *failedEntry = nullptr) override;
+  // The boxes of the page refused by its checks (run now), then the refused
+  // texts kept for records no longer shown; a box whose value is not sent
+  // (valueSent) is not counted. None while the page has never been shown (its
+  // controls are not built).
+  QList<RefusedField> refusedFields() override;
 
   // Copies the controls into the model, unless ruling out (see above).
   // Returns whether the page stored.
@@ -65,11 +89,56 @@ protected:
   // Whether leaving the page (it stops being the shown page) stores it.
   virtual bool storesOnHide() const { return true; }
 
+  // The page's field checks, painting each box through CheckText or
+  // PaintCheck: the code its periodic tick runs. Called only once the
+  // controls are built.
+  virtual void checkFields() {}
+  // Where a box's value belongs, as the page shows it now.
+  struct FieldRecord {
+    int record = -1; // channel, timer, group; -1: the page has none
+    int slot = -1;   // alarm configuration; -1: none
+    bool operator==(const FieldRecord &) const = default;
+  };
+  virtual FieldRecord recordOf(const QWidget *field) const {
+    Q_UNUSED(field);
+    return {};
+  }
+  // Whether the value of `box` goes to the unit as the page stands: by
+  // default while the box is enabled (an alarm or timer switched off sends
+  // none of its values).
+  virtual bool valueSent(const QLineEdit *box) const;
+  // The page as the user finds it: its node in the navigation tree (after
+  // the branch above it), else its window caption or title.
+  virtual QString pageCaption() const;
+  // The text of the page's node in the navigation tree, after the branch
+  // above it when that is not the root ("Temporizadores / Ciclicos"); empty
+  // when the tree has none.
+  QString treeCaption() const;
+  // Shows another record: keeps the refused texts of the record shown,
+  // stores it, lets `select` choose the other one and loads it (ChangeIndex
+  // does this; so does a page's own choice of record, such as an alarm
+  // configuration).
+  void switchRecord(const std::function<void()> &select);
+
   void showEvent(QShowEvent *e) override;
   void hideEvent(QHideEvent *e) override;
 
 private:
+  // A refused text of a record no longer shown.
+  struct Kept {
+    QPointer<QLineEdit> box;
+    FieldRecord at;
+    QString caption;
+    QString text;
+    bool sent = true; // its value was to be sent
+  };
+  // The boxes of this page (not of a window it opened) its checks refuse.
+  QList<QLineEdit *> refusedBoxes();
+  void keepRefused();
+  void giveBackRefused();
+
   QString name_;
   bool loaded_ = false;
   bool built_ = false;
+  std::vector<Kept> kept_;
 };

@@ -346,8 +346,11 @@ bool GPRS::doRestoreConf(QString *failedEntry) {
 }
 
 void GPRS::Timer1_Timer() {
-  if (!uiBuilt())
-    return;
+  if (uiBuilt())
+    checkFields();
+}
+
+void GPRS::checkFields() {
   for (QLineEdit *e : {TextAPNRetry, TextAPNRetryTime, TextConTimeOut, TextPort, TextTimeout, TextFTPRetry,
                        TextFTPRetryTime})
     CheckText(e, QStringLiteral("int"));

@@ -25,6 +25,7 @@ protected:
   void doClear() override;
   void doLoadData() override;
   void doStoreData() override;
+  void checkFields() override;
   void doSaveConf() override;
   bool doRestoreConf(QString *failedEntry) override;
 

@@ -481,7 +481,9 @@ void General::doStoreData() {
   AuthPhonesRec &ph = app().AuthPhones;
   for (int i = 0; i < PhoneUsed; ++i)
     storeEntry(ph, i, i < ListaTlf->count() ? ListaTlf->item(i)->text() : QString());
+}
 
+void General::checkFields() {
   CheckText(RENVT, QStringLiteral("int"));
   CheckText(RENVN, QStringLiteral("int"));
 }
@@ -625,7 +627,7 @@ void General::OpenConfFile() {
   r.save = false;
   r.filter = fileFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
   r.overwritePrompt = false;
-  const QString path = dialogs().file(r);
+  const QString path = AskFile(r);
   app().ConfFile = path;
   if (path.isEmpty() || !g_restoreConf)
     return;
@@ -643,8 +645,9 @@ void General::SaveConfFileAs() {
   FileRequest r;
   r.save = true;
   r.filter = fileFilter(T(QStringLiteral("Archivo de configuracion VDK (*.vdk)|*.vdk|Todos los ficheros (*.*)|*.*")));
+  r.defaultSuffix = QStringLiteral("vdk");
   r.overwritePrompt = true;
-  const QString path = dialogs().file(r);
+  const QString path = AskFile(r);
   app().ConfFile = path;
   if (!path.isEmpty() && g_saveConf)
     g_saveConf();

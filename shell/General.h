@@ -67,6 +67,7 @@ protected:
   void doClear() override;
   void doLoadData() override;
   void doStoreData() override;
+  void checkFields() override;
   void doSaveConf() override;
   bool doRestoreConf(QString *failedEntry) override;
   // The 500 ms timer stores twice a second; leaving the page does not.

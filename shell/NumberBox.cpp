@@ -2,6 +2,7 @@
 
 #include "model/NumberText.h"
 #include "model/Shared.h"
+#include "shell/CheckText.h"
 
 #include <QLineEdit>
 #include <QVariant>
@@ -13,7 +14,9 @@ namespace {
 constexpr char kLoaded[] = "ostrelLoadedText";
 
 template <typename T, typename Convert> bool take(const QLineEdit *box, T &field, Convert convert) {
-  if (!numberEdited(box))
+  // A box its page's check refused keeps the value held (read as a number
+  // it would become its leading digits, or 0).
+  if (!numberEdited(box) || IsRefused(box))
     return false;
   const auto v = convert(box->text());
   if (!v)

@@ -31,7 +31,7 @@ void showNumberText(QLineEdit *box, const QString &text);
 // never loaded counts as edited).
 bool numberEdited(const QLineEdit *box);
 
-// When the box was edited, the number read from its text (the leading
+// When the box was edited and its page's check did not refuse it, the number read from its text (the leading
 // number, Val) goes into `field`, unless it does not fit there (the field
 // keeps its value). Returns whether `field` was written.
 bool takeNumber(const QLineEdit *box, float &field);

@@ -41,7 +41,10 @@ IPBox::IPBox(QWidget *parent) : QWidget(parent) {
     connect(e, &QLineEdit::textChanged, this, &IPBox::addressChanged);
     // Three typed digits move on to the next octet, as an address box does.
     connect(e, &QLineEdit::textEdited, this, [this, i](const QString &t) {
-      unshown_.clear();
+      if (!unshown_.isEmpty()) {
+        unshown_.clear();
+        emit addressChanged();
+      }
       if (t.size() == 3 && i < 3) {
         fields_[i + 1]->setFocus();
         fields_[i + 1]->selectAll();
@@ -83,8 +86,13 @@ void IPBox::setLongAddress(const QString &text) {
   unshown_.clear();
   for (int i = 0; i < 4; ++i)
     shown = setFieldText(i, parts.value(std::min<qsizetype>(i, parts.size() - 1))) && shown;
-  if (!shown)
-    unshown_ = text;
+  if (shown)
+    return;
+  // Part of it in the octets would read as another address.
+  for (QLineEdit *e : fields_)
+    e->clear();
+  unshown_ = text;
+  emit addressChanged();
 }
 
 int IPBox::octet(int index) const {
@@ -96,7 +104,10 @@ int IPBox::octet(int index) const {
 void IPBox::setOctet(int index, int value) {
   if (index < 0 || index > 3)
     return;
+  const bool wasUnshown = !unshown_.isEmpty();
   unshown_.clear();
+  if (wasUnshown)
+    emit addressChanged();
   if (value < 0)
     fields_[index]->clear();
   else

@@ -18,11 +18,15 @@ public:
   QString longAddress() const;
   // Parts separated by "." go into the octets from the first; once no "." is
   // left the last part fills every remaining octet ("0" shows 000.000.000.000).
-  // The empty text leaves the control as it is. A part that is not one to
-  // three digits leaves its octet empty and the whole text is kept as the
-  // address until the user types; values above 255 are shown as given (typing
-  // refuses them), so nothing from a file is silently changed.
+  // The empty text leaves the control as it is. A text the octets cannot show
+  // as it is (more than four parts, a part that is not one to three digits)
+  // leaves every octet empty, not a tidy address of its own, and is kept
+  // whole as the address until the user types; values above 255 are shown as
+  // given (typing refuses them), so nothing from a file is silently changed.
   void setLongAddress(const QString &text);
+  // Whether the octets show the address (false while a text they cannot show
+  // is kept).
+  bool showsAddress() const { return unshown_.isEmpty(); }
 
   // Octet 0..3 as a number; -1 while it is empty.
   int octet(int index) const;

@@ -100,7 +100,7 @@ TEST_F(TimerPagesTest, EditsInEveryGroupSurviveSaveAndRestore) {
     child<QCheckBox>(c, n("CheckDom", k))->click();
     auto *period = child<QLineEdit>(c, n("Period", k));
     period->clear();
-    QTest::keyClicks(period, g == 4 ? "1.5" : QString::number(60 + g));
+    QTest::keyClicks(period, QString::number(60 + g));
     child<QComboBox>(c, n("FlagCombo", k))->setCurrentIndex(g + 1);
     expectActEdit({g, 40 + g}, true);
     child<QPushButton>(c, n("BotonEditar", k))->click();
@@ -136,7 +136,7 @@ TEST_F(TimerPagesTest, EditsInEveryGroupSurviveSaveAndRestore) {
     l.ChangeIndex(qint16(other));
     EXPECT_TRUE(app().CTimers[t].Habil);
     EXPECT_FALSE(app().CTimers[t].Siempre);
-    EXPECT_EQ(app().CTimers[t].Period, g == 4 ? 1.5f : float(60 + g));
+    EXPECT_EQ(app().CTimers[t].Period, float(60 + g));
     EXPECT_EQ(app().CTimers[t].Inicio, QTime(g, 15, 30));
     EXPECT_EQ(app().CTimers[t].Semana, 63);
     EXPECT_EQ(app().CTimers[t].Eq, g + 1);
@@ -156,7 +156,7 @@ TEST_F(TimerPagesTest, EditsInEveryGroupSurviveSaveAndRestore) {
   }
   // Every key of one edited record of each kind, by its exact text.
   const QStringList noMoreActions{"ACT( 2)= 0", "ACT( 3)= 0", "ACT( 4)= 0", "ACT( 5)= 0", "ACT( 6)= 0", "ACT( 7)= 0"};
-  EXPECT_TRUE(savedSectionIs("CTIMER 5", QStringList{"HABIL=True", "PERIOD= 1.5", "SIEMPRE=False", "INICIO=4:15:30",
+  EXPECT_TRUE(savedSectionIs("CTIMER 5", QStringList{"HABIL=True", "PERIOD= 64", "SIEMPRE=False", "INICIO=4:15:30",
                                                       "FINAL=23:00:04", "SEMANA= 63", "EQ= 5", "ACT( 0)= 5",
                                                       "ACT( 1)= 52"} + noMoreActions));
   EXPECT_TRUE(savedSectionIs("WTIMER 5", QStringList{"HABIL=True", "INICIO=12:04:00", "SEMANA= 126", "ACT( 0)= 105",
@@ -306,7 +306,9 @@ TEST_F(TimerPagesTest, CyclicRestoreSkipsWhatDoesNotFit) {
   EXPECT_EQ(app().CTimers[2].Semana, 127);
 }
 
-TEST_F(TimerPagesTest, PeriodBoxesStoreTheirLeadingNumber) {
+// A period the page refuses (not a whole number) is not stored: the timer
+// keeps the period it held. A whole number is stored as far as it fits.
+TEST_F(TimerPagesTest, PeriodBoxesStoreOnlyWholeNumbers) {
   CTimer &c = make<CTimer>();
   LTimer &l = make<LTimer>();
   c.Clear();
@@ -316,7 +318,8 @@ TEST_F(TimerPagesTest, PeriodBoxesStoreTheirLeadingNumber) {
     float cyclic;
     qint16 days;
   };
-  const Case cases[] = {{"1.5", 1.5f, 2}, {"2.5", 2.5f, 2}, {"", 0.f, 0}, {"12abc", 12.f, 12}, {"-5", -5.f, -5}, {"99999", 99999.f, 9999}};
+  const Case cases[] = {{"7", 7.f, 7},     {"1.5", 7.f, 7},  {"", 7.f, 7},
+                        {"12abc", 7.f, 7}, {"-5", -5.f, -5}, {"99999", 99999.f, 9999}};
   for (const Case &cs : cases) {
     for (ConfigPage *p : std::initializer_list<ConfigPage *>{&c, &l}) {
       if (!child<QCheckBox>(*p, n("TimerHabil", 0))->isChecked())

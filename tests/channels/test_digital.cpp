@@ -147,12 +147,13 @@ TEST_F(DigitalTest, ContactTypeIsKeptAndSaved) {
   EXPECT_TRUE(section("DIGITAL 5").contains("NC=False"));
 }
 
-TEST_F(DigitalTest, NumberBoxesTurnRedButStoreTheirLeadingNumber) {
+// A refused box is not stored: the slot keeps the value it held.
+TEST_F(DigitalTest, NumberBoxesTurnRedAndOnlyValidNumbersAreStored) {
   struct Case {
     const char *typed;
     bool red;
     float stored;
-  } cases[] = {{"2,5", true, 2}, {"1e3", false, 1000}, {"", true, 0}, {" 3", false, 3}, {"4x", true, 4},
+  } cases[] = {{"2,5", true, 0}, {"1e3", false, 1000}, {"", true, 1000}, {" 3", false, 3}, {"4x", true, 3},
                {"-1.5", false, -1.5f}};
   check("AlarmaHabil", true);
   for (const Case &c : cases) {

@@ -37,16 +37,16 @@ TEST_F(GroupsTest, ValuesTheListsLackShowNoChoiceAndAreKept) {
   EXPECT_EQ(combo("ComboSalida", 2)->currentIndex(), -1);
   EXPECT_EQ(combo("ComboTension", 3)->currentText(), "24");
   pick("ComboSalida_1", 3);
-  type("Period_1", "12.5");
+  type("Period_1", "12.5"); // not whole: refused, and not stored
   page->StoreData();
   EXPECT_EQ(rec(1).Voltaje, 5);
   EXPECT_EQ(rec(2).Salida, 9);
   EXPECT_EQ(rec(1).Salida, 3);
-  EXPECT_EQ(rec(1).Period, 12.5f);
+  EXPECT_EQ(rec(1).Period, 0.0f);
   page->Timer1_Timer();
   EXPECT_EQ(period(1)->palette().color(QPalette::Base), QColor(255, 0, 0));
   save();
-  EXPECT_TRUE(savedSectionIs("GRUPO 1", {"SALIDA= 3", "VOLTAJE= 5", "PERIOD= 12.5"}));
+  EXPECT_TRUE(savedSectionIs("GRUPO 1", {"SALIDA= 3", "VOLTAJE= 5", "PERIOD= 0"}));
 }
 
 TEST_F(GroupsTest, RestoreEndsWithAnErrorAtTheFirstValueThatDoesNotConvert) {

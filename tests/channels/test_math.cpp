@@ -103,7 +103,7 @@ TEST_F(MathPageTest, ThresholdsAreCheckedAsFloatsAndReadByTheirLeadingNumber) {
   EXPECT_FALSE(red("Nombre"));
   EXPECT_EQ(w<QLineEdit>("Nombre")->text(), "xy");
   page->ChangeIndex(0);
-  EXPECT_EQ(app().MathChannels[0].Minimo[0], 1.0f);
+  EXPECT_EQ(app().MathChannels[0].Minimo[0], 0.0f); // refused: the value held stays
   EXPECT_EQ(app().MathChannels[0].Maximo[0], 2.5f);
 }
 

@@ -115,13 +115,16 @@ TEST_F(ModbusVarTest, MaskIsAWholeNumber) {
   }
 }
 
-TEST_F(ModbusVarTest, PersistenceIsCheckedAsAWholeNumberButStoredAsTyped) {
+TEST_F(ModbusVarTest, PersistenceIsCheckedAsAWholeNumberAndRefusedIsNotStored) {
   check("AlarmaHabil", true);
   type("Persist", "2.5");
   tick();
   EXPECT_TRUE(red("Persist"));
   page->ChangeIndex(0);
-  EXPECT_EQ(app().ModbusChannels[0].Persist[0], 2.5f);
+  EXPECT_EQ(app().ModbusChannels[0].Persist[0], 0.0f);
+  type("Persist", "3");
+  page->ChangeIndex(0);
+  EXPECT_EQ(app().ModbusChannels[0].Persist[0], 3.0f);
 }
 
 TEST_F(ModbusVarTest, SectionKeysInOrderWithPersist) {

@@ -56,11 +56,12 @@ TEST_F(OneWireTest, StartsDisabledInSingleProbeModeAndStoresZeroAddresses) {
   EXPECT_FALSE(w("ID0")->isEnabled());
   EXPECT_FALSE(w("BotonLeerId")->isEnabled());
   EXPECT_EQ(id("ID0"), "000.000.000.000");
-  // Only the probe shown is stored from the boxes; the others keep "0".
+  // Only the probe shown is stored from the boxes; the others, never shown,
+  // are saved in the same form.
   save();
-  EXPECT_TRUE(section("1WIRE 0").contains("ADDRESS1=000.000.000.000"));
-  EXPECT_TRUE(section("1WIRE 1").contains("ADDRESS1=0"));
-  EXPECT_TRUE(section("1WIRE 3").contains("ADDRESS2=0"));
+  for (const char *probe : {"1WIRE 0", "1WIRE 1", "1WIRE 3"})
+    for (const char *key : {"ADDRESS1=000.000.000.000", "ADDRESS2=000.000.000.000"})
+      EXPECT_TRUE(section(probe).contains(key)) << probe << " " << key;
   EXPECT_TRUE(section("1WIRE 2").contains("ID=False"));
 
   page->ChangeIndex(2);
@@ -147,6 +148,45 @@ TEST_F(OneWireTest, FileKeysComeBackAndWhatTheControlsCannotShowIsKept) {
   }()));
 }
 
+// An address the octets cannot show as it is shows no octets rather than a
+// tidy address of their own, refused, with the stored text beside the boxes;
+// storing keeps that text. An octet above 255 shows, refused.
+TEST_F(OneWireTest, AnAddressTheBoxesCannotShowIsShownRefusedBesideItsText) {
+  struct Case {
+    const char *stored, *octets;
+    bool refused, labelled;
+    const char *kept; // Address1 after the probe is stored
+  } cases[] = {
+      {"040.001.002.003", "040.001.002.003", false, false, "040.001.002.003"},
+      {"1.2.3.4", "001.002.003.004", false, false, "001.002.003.004"},
+      {"0", "000.000.000.000", false, false, "000.000.000.000"},
+      {"1.2.3.4.5", "...", true, true, "1.2.3.4.5"},
+      {"1.2.x.4", "...", true, true, "1.2.x.4"},
+      {"300.1.1.1", "300.001.001.001", true, false, "300.1.1.1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.stored);
+    page->Clear();
+    rec(1).ID = true;
+    rec(1).Address1 = c.stored;
+    page->ChangeIndex(1);
+    page->Timer1_Timer();
+    QStringList octets;
+    for (int k = 0; k < 4; ++k)
+      octets << child<QLineEdit>(*w("ID0"), QString("octet%1").arg(k))->text();
+    EXPECT_EQ(octets.join('.'), c.octets);
+    for (int k = 0; k < 4; ++k) {
+      const QPalette p = child<QLineEdit>(*w("ID0"), QString("octet%1").arg(k))->palette();
+      EXPECT_EQ(p.color(QPalette::Base) == QColor(255, 0, 0), c.refused) << k;
+    }
+    EXPECT_EQ(w("StoredID")->isVisibleTo(page), c.labelled);
+    if (c.labelled)
+      EXPECT_EQ(w<QLabel>("StoredID")->text(), QString("Direccion guardada: %1 / 000.000.000.000").arg(c.stored));
+    page->ChangeIndex(2);
+    EXPECT_EQ(rec(1).Address1, c.kept);
+  }
+}
+
 TEST_F(OneWireTest, ReadIdFillsTheBoxesFromTheUnitsReply) {
   ASSERT_NO_FATAL_FAILURE(connectUnit());
   click("OptionId");
@@ -159,19 +199,30 @@ TEST_F(OneWireTest, ReadIdFillsTheBoxesFromTheUnitsReply) {
   EXPECT_EQ(rec(0).Address1, "040.001.002.003");
   EXPECT_EQ(rec(0).Address2, "004.005.006.007");
 
-  // A short reply: the octets it lacks stay as they are; one that is not a
-  // number is not taken.
+  // A reply without the whole address changes nothing and says so: the
+  // octets it lacks would stay from the probe shown before.
   page->ChangeIndex(0);
-  sim->state.probeId = {"a9", "8", "x7", "6", "5"};
-  readId();
-  EXPECT_EQ(id("ID0"), "040.008.002.006");
-  EXPECT_EQ(id("ID1"), "005.005.006.007");
+  const std::vector<QStringList> partial = {{"9", "8", "7", "6", "5"},
+                                            {"9", "8", "x7", "6", "5", "4", "3", "2"},
+                                            {"9", "8", "7", "6", "5", "4", "3", "256"},
+                                            {"9", "8", "7", "6", "5", "4", "3", ""}};
+  for (const QStringList &reply : partial) {
+    sim->state.probeId = reply;
+    scripted().expectMessage("Recuerde que solo debe haber una sonda conectada");
+    scripted().expectMessage("No se pudo leer la direccion de la sonda: la respuesta de la unidad no trae la "
+                             "direccion completa");
+    click("BotonLeerId");
+    EXPECT_EQ(id("ID0"), "040.001.002.003") << reply.join(',').toStdString();
+    EXPECT_EQ(id("ID1"), "004.005.006.007") << reply.join(',').toStdString();
+  }
 
   // The port closed under the connection: the reply read before is not
   // taken for a new one.
   comms().LocalCom().setPortOpen(false);
   w<IPBox>("ID0")->setLongAddress("1.1.1.1");
-  readId();
+  scripted().expectMessage("Recuerde que solo debe haber una sonda conectada");
+  scripted().expectMessage("No se pudo leer la direccion de la sonda: la conexion no esta abierta");
+  click("BotonLeerId");
   EXPECT_EQ(id("ID0"), "001.001.001.001");
   EXPECT_FALSE(comms().CommsBusy);
 }
@@ -181,8 +232,10 @@ TEST_F(OneWireTest, ReadIdDoesNothingWithoutAnswerConnectionOrFreeLink) {
   click("OptionId");
   w<IPBox>("ID0")->setLongAddress("1.1.1.1");
 
-  // Silent unit: four tries, nothing changes.
-  readId();
+  // Silent unit: four tries, nothing changes, and the user is told.
+  scripted().expectMessage("Recuerde que solo debe haber una sonda conectada");
+  scripted().expectMessage("No se pudo leer la direccion de la sonda: la unidad no responde");
+  click("BotonLeerId");
   EXPECT_EQ(sim->countFrames("FA"), 4);
   EXPECT_EQ(id("ID0"), "001.001.001.001");
 

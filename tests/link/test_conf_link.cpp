@@ -334,7 +334,7 @@ TEST_F(ConfLinkTest, EveryDownloadStartsFromTheClearedStateOfEveryTable) {
   EXPECT_FALSE(a.FlowMeters[0].Habil[1]);
   EXPECT_EQ(a.FlowMeters[0].Persist[1], 0.0f);
   EXPECT_FALSE(a.OneWireProbes[0].ID);
-  EXPECT_EQ(a.OneWireProbes[0].Address1, "0");
+  EXPECT_EQ(a.OneWireProbes[0].Address1, "000.000.000.000");
   EXPECT_EQ(a.PvtOffTime, 1);
   EXPECT_EQ(a.PvtSampleRate, 3);
 

@@ -82,8 +82,8 @@ TEST(ClearedState, ValuesThatAreNotZero) {
   const std::pair<const char *, const char *> cases[] = {
       {"FlowMeters[8].Ratio", "1"},
       {"ModbusChannels[31].Mult", "1"},
-      {"OneWireProbes[3].Address1", "0"},
-      {"OneWireProbes[3].Address2", "0"},
+      {"OneWireProbes[3].Address1", "000.000.000.000"},
+      {"OneWireProbes[3].Address2", "000.000.000.000"},
       {"OneWireProbes[3].ID", "false"},
       {"DigitalInputs[8].s3.Siempre", "true"},
       {"DigitalInputs[8].s3.Semana", "127"},

@@ -278,8 +278,9 @@ TEST(ExactFloatText, ReadsBackAsTheSameFloat) {
       for (const auto &[exact, seven] : {std::pair{SingleToStrExact(v), SingleToStr(v)}, {StrNumExact(v), StrNum(v)}}) {
         const auto back = TextToSingle(exact);
         ASSERT_TRUE(back && std::bit_cast<quint32>(*back) == std::bit_cast<quint32>(v)) << exact.toStdString();
-        if (TextToSingle(seven) == v && !seven.isEmpty() && seven != QLatin1String("0"))
+        if (TextToSingle(seven) == v && !seven.isEmpty() && seven != QLatin1String("0")) {
           ASSERT_EQ(exact, seven);
+        }
       }
       ++checked;
     }

@@ -121,9 +121,15 @@ TEST_F(FirmTest, RefusesBeforeAnythingReachesTheUnit) {
   };
   const Case cases[] = {
       {"no connection, no paths", false, "", "", {"Debe iniciar la comunicacion primero"}},
-      {"no image path", true, "", burnlet, {"Debe seleccionar la ruta de los dos archivos"}},
+      // The refusal keeps its message and says which check failed.
+      {"no image path", true, "", burnlet,
+       {"Debe seleccionar la ruta de los dos archivos\nFalta la ruta del archivo de firmware"}},
+      {"no loader path", true, good, "", {"Debe seleccionar la ruta de los dos archivos\nFalta la ruta del archivo Burnlet"}},
+      {"no paths", true, "", "",
+       {"Debe seleccionar la ruta de los dos archivos\nFalta la ruta del archivo de firmware\nFalta la ruta del "
+        "archivo Burnlet"}},
       {"loader word in another case", true, good, dir.filePath("burnlet.hex"),
-       {"Debe seleccionar la ruta de los dos archivos"}},
+       {"Debe seleccionar la ruta de los dos archivos\nLa ruta del archivo Burnlet no contiene \"Burnlet\""}},
       {"bad checksum", true, writeTo("bad.hex", badSum), burnlet,
        {"Archivo de firmware", "linea 2: la suma de control no es correcta"}},
       {"empty image", true, writeTo("empty.hex", ""), burnlet, {"Archivo de firmware", "El archivo esta vacio"}},

@@ -130,6 +130,10 @@ TEST_F(TerminalTest, SavingAsksBeforeReplacingAndSaysWhenItFails) {
   scripted().expectFile(path, true).expectMessage("ya existe", MsgResult::No);
   click("SaveBut");
   EXPECT_EQ(content(), QByteArray("old"));
+  // The name without its extension is the same rich-text file.
+  scripted().expectFile(dir.filePath("old"), true).expectMessage("ya existe", MsgResult::No);
+  click("SaveBut");
+  EXPECT_FALSE(QFile::exists(dir.filePath("old")));
   scripted().expectFile(path, true).expectMessage("ya existe", MsgResult::Yes);
   click("SaveBut");
   EXPECT_EQ(readRtf(content()).text, QStringLiteral("log"));

@@ -81,12 +81,14 @@ TEST_F(GeneralPageTest, ClearShowsDefaultsAndTheTimerStoresThem) {
   EXPECT_FALSE(w<QLineEdit>("CallNum")->isEnabled());
 }
 
-TEST_F(GeneralPageTest, ResendBoxesStoreTheLeadingNumberAndTurnRed) {
+// A refused number is not stored: the field keeps the value it held (read as
+// a number, "abc" would be 0), so nothing refused reaches the unit.
+TEST_F(GeneralPageTest, ResendBoxesTurnRedAndOnlyAValidNumberIsStored) {
   struct Case {
     const char *text;
     int stored;
     bool red;
-  } cases[] = {{"2.5", 2, true}, {"3.5", 4, true}, {"abc", 0, true}, {"7", 7, false}};
+  } cases[] = {{"2.5", 5, true}, {"3.5", 5, true}, {"abc", 5, true}, {"7", 7, false}, {"x", 7, true}};
   for (const Case &c : cases) {
     type("RENVT", c.text);
     page->Timer1_Timer();
@@ -327,6 +329,14 @@ TEST_F(GeneralPageTest, ToolbarOpenAndSaveGoThroughTheFileDialogAndTheMainHooks)
   page->findChild<QAction *>("Guardar")->trigger();
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(app().ConfFile, file);
+  // A name without an extension is saved as a configuration file, which the
+  // open dialog lists.
+  scripted().expectFile(dir.filePath("pozo"), true);
+  page->findChild<QAction *>("Guardar")->trigger();
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(app().ConfFile, dir.filePath("pozo.vdk"));
+  EXPECT_EQ(scripted().files.back().defaultSuffix, "vdk");
+  EXPECT_TRUE(scripted().files.back().filter.contains("(*.vdk)"));
 
   scripted().expectFile(QString(), false); // cancelled: nothing read
   page->findChild<QAction *>("Abrir")->trigger();

@@ -158,14 +158,16 @@ TEST_F(GprsPageTest, ANumberOutOfRangeEndsTheRestoreAndNamesTheEntry) {
   EXPECT_EQ(app().GprsConf.ApnRetime, 60); // after the failure: the Clear value
 }
 
-TEST_F(GprsPageTest, BoxesStoreTheRoundedLeadingNumberOrKeepTheField) {
+// A refused box (not a whole number) keeps the field's value, as does a
+// number that does not fit it.
+TEST_F(GprsPageTest, BoxesStoreAValidNumberThatFitsOrKeepTheField) {
   struct Case {
     const char *text;
     int stored;
     bool red;
-  } cases[] = {{"2.5", 2, true}, {"3.5", 4, true}, {"abc", 0, true}, {"12", 12, false}, {"9e99", 0, false}};
+  } cases[] = {{"2.5", 3, true}, {"3.5", 3, true}, {"abc", 3, true}, {"12", 12, false}, {"9e99", 3, false}};
   for (const Case &c : cases) {
-    app().GprsConf.ApnTimeout = 0;
+    app().GprsConf.ApnTimeout = 3;
     type("TextConTimeOut", c.text);
     page->Timer1_Timer();
     EXPECT_EQ(box("TextConTimeOut")->palette().color(QPalette::Base) == QColor(255, 0, 0), c.red) << c.text;
@@ -173,7 +175,7 @@ TEST_F(GprsPageTest, BoxesStoreTheRoundedLeadingNumberOrKeepTheField) {
     EXPECT_EQ(app().GprsConf.ApnTimeout, c.stored) << c.text;
   }
   // "9e99" does not fit: the field kept its value and the box shows it again.
-  EXPECT_EQ(box("TextConTimeOut")->text(), "0");
+  EXPECT_EQ(box("TextConTimeOut")->text(), "3");
 }
 
 TEST_F(GprsPageTest, TypingLimitsAndCommas) {
@@ -206,15 +208,22 @@ TEST(IPBoxTest, AddressTextForms) {
   EXPECT_EQ(b.field(0)->text(), "30");
 
   // A text the octets cannot show (from a file or the unit) is given back
-  // unchanged until the user types, so a store does not turn it into "".
+  // unchanged until the user types, so a store does not turn it into "";
+  // the octets show none of it rather than an address of their own.
   for (const char *odd : {"10.0.0.1234", "host.example", "1.2.3.4.5"}) {
     b.setLongAddress(odd);
     EXPECT_EQ(b.longAddress().toStdString(), odd);
+    EXPECT_FALSE(b.showsAddress());
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(b.field(k)->text(), "") << odd << " octet " << k;
   }
   b.field(3)->setFocus();
-  b.field(3)->selectAll();
   QTest::keyClicks(b.field(3), "7");
-  EXPECT_EQ(b.longAddress().toStdString(), "001.002.003.007");
+  EXPECT_TRUE(b.showsAddress());
+  EXPECT_EQ(b.longAddress(), "");
+  b.setLongAddress("1.2.3.7");
+  EXPECT_TRUE(b.showsAddress());
+  EXPECT_EQ(b.longAddress(), "001.002.003.007");
 }
 
 } // namespace

@@ -32,8 +32,14 @@ TEST(CheckTextTest, PaintsRedOrTheNormalBackgroundAndLeavesTheText) {
     box.setText(QString::fromLatin1(c.text));
     EXPECT_EQ(CheckText(&box, QString::fromLatin1(c.kind)), c.ok) << c.text << " " << c.kind;
     EXPECT_EQ(box.palette().color(QPalette::Base), c.ok ? normal : QColor(255, 0, 0)) << c.text;
+    // The verdict stays on the box, for the upload's check of the pages.
+    EXPECT_EQ(IsRefused(&box), !c.ok) << c.text;
     EXPECT_EQ(box.text().toStdString(), c.text);
   }
+  PaintCheck(&box, false);
+  EXPECT_TRUE(IsRefused(&box));
+  PaintCheck(&box, true);
+  EXPECT_FALSE(IsRefused(&box));
 }
 
 TEST(UnitTextGuard, RefusesCommaControlCharactersAndTypingPastTheLimit) {
