@@ -68,11 +68,11 @@ TEST_F(AnalogTest, ScaleAndGroupThroughTheBoxesAndTheFile) {
   check("AlarmaHabil", true);
   type("Maximo", "7.5");
   save();
-  EXPECT_EQ(rec(2).FE, 20.0f);
+  EXPECT_EQ(rec(2).FE, 0.0f); // refused: the value held stays
   // The input's own keys first, then four slots of 16 slot keys and three
   // action lists of 8.
   const QStringList s = section("ANALOG 2");
-  EXPECT_EQ(s.mid(0, 8), QStringList({"NOMBRE=", "UNIDAD=", "INTERFAZ= 3", "IE= 4", "FE= 20", "EqIE=-1.5",
+  EXPECT_EQ(s.mid(0, 8), QStringList({"NOMBRE=", "UNIDAD=", "INTERFAZ= 3", "IE= 4", "FE= 0", "EqIE=-1.5",
                                       "EqFE= 1000", "GRUPO= 3"}));
   EXPECT_EQ(s.size(), 8 + 4 * (16 + 3 * 8));
   EXPECT_TRUE(s.contains("MAXIMO( 1)= 7.5"));

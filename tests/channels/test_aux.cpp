@@ -94,13 +94,14 @@ TEST_F(AuxPageTest, AnInterfaceCodeNoOptionHasIsShownAsNoChoiceAndKept) {
 }
 
 TEST_F(AuxPageTest, ScaleBoxesAreCheckedAsFloats) {
+  const float held = app().AuxInputs[0].FE;
   type("FE", "2,5");
   type("IE", "1e3");
   tick();
   EXPECT_TRUE(red("FE"));
   EXPECT_FALSE(red("IE"));
   page->ChangeIndex(0);
-  EXPECT_EQ(app().AuxInputs[0].FE, 2.0f);
+  EXPECT_EQ(app().AuxInputs[0].FE, held); // refused: the value held stays
   EXPECT_EQ(app().AuxInputs[0].IE, 1000.0f);
 }
 

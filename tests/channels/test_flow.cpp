@@ -195,7 +195,7 @@ TEST_F(FlowTest, ARatioThatCannotDivideLeavesThePulses) {
     const char *ratio;
     bool red;
     float stored;
-  } cases[] = {{"abc", true, 0}, {"", true, 0}, {"1e39", false, 0}};
+  } cases[] = {{"abc", true, 2}, {"", true, 2}, {"1e39", false, 2}, {"0", false, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.ratio);
     type("Ratio", c.ratio);
@@ -203,14 +203,22 @@ TEST_F(FlowTest, ARatioThatCannotDivideLeavesThePulses) {
     page->Timer1_Timer();
     EXPECT_EQ(red("Ratio"), c.red);
     page->StoreData();
+    // A refused ratio, or one beyond a float, keeps the ratio held, and the
+    // typed threshold is divided by it; a zero ratio cannot divide, so the
+    // pulses stay as they were.
     EXPECT_EQ(rec(0).Ratio, c.stored);
-    EXPECT_EQ(rec(0).Minimo[0], 10.0f);
+    EXPECT_EQ(rec(0).Minimo[0], c.stored ? 99.0f / c.stored : 10.0f);
     EXPECT_EQ(rec(0).Maximo[0], 20.0f);
     page->LoadData();
+    EXPECT_EQ(text("Ratio"), c.stored ? "2" : "0");
     // Thresholds show 0 until a ratio is stored: the ratio box says why.
-    EXPECT_EQ(text("Ratio"), "0");
-    EXPECT_EQ(text("Minimo"), "0");
+    EXPECT_EQ(text("Minimo"), c.stored ? "99" : "0");
+    rec(0).Ratio = 2;
+    rec(0).Minimo[0] = 10;
+    page->LoadData();
   }
+  rec(0).Ratio = 0;
+  page->LoadData();
   // A quotient beyond a float is not stored either; the boxes left alone
   // showed 0 only for want of a ratio, so they keep their pulses.
   type("Ratio", "1e-30");
@@ -244,7 +252,8 @@ TEST_F(FlowTest, TimeBaseIsAWholeNumberOfSixteenBits) {
     const char *typed;
     bool red;
     qint16 stored;
-  } cases[] = {{"60", false, 60}, {"2.5", true, 2}, {"3.5", true, 4}, {"70000", false, 4}, {"-5", false, -5}};
+  } cases[] = {{"60", false, 60}, {"2.5", true, 60}, {"3.5", true, 60}, {"70000", false, 60}, {"-5", false, -5}};
+  // Refused, or beyond 16 bits: the value held stays.
   for (const Case &c : cases) {
     SCOPED_TRACE(c.typed);
     type("TimeBase", c.typed);

@@ -105,7 +105,7 @@ TEST_F(ModbusVarTest, MaskIsAWholeNumber) {
     const char *typed;
     bool red;
     qint32 stored;
-  } cases[] = {{"12.5", true, 12}, {"65535", false, 65535}, {"2147483648", true, 65535}, {"-2147483648", false, INT32_MIN}};
+  } cases[] = {{"12.5", true, 0}, {"65535", false, 65535}, {"2147483648", true, 65535}, {"-2147483648", false, INT32_MIN}};
   for (const Case &c : cases) {
     w<QLineEdit>("Mascara")->setText(c.typed);
     tick();

@@ -70,12 +70,12 @@ TEST_F(PavetraTest, ClearSelectsTheFirstEntriesAndKeepsTheValues) {
   EXPECT_EQ(offShown(), "3");
 }
 
-TEST_F(PavetraTest, CoefficientTurnsRedOnACommaAndStoresItsLeadingNumber) {
+TEST_F(PavetraTest, CoefficientTurnsRedOnACommaAndARefusedOneKeepsTheValueHeld) {
   struct Case {
     const char *typed;
     bool red;
     float stored;
-  } cases[] = {{"0,5", true, 0.0f}, {"0.5", false, 0.5f}, {"1e3", false, 1000.0f}, {"", true, 0.0f}, {"12ab", true, 12.0f}};
+  } cases[] = {{"0,5", true, 0.0f}, {"0.5", false, 0.5f}, {"1e3", false, 1000.0f}, {"", true, 1000.0f}, {"12ab", true, 1000.0f}};
   for (const Case &c : cases) {
     type("TextRatio", c.typed);
     page->Timer1_Timer();
