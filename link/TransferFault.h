@@ -18,6 +18,7 @@ struct TransferFault {
     BadText,        // a stored text would break a line; nothing was sent
     BadReply,       // the unit answered a command with something else
     ChecksumDiffers, // the unit's checksum of the list is not the program's
+    NoFeatures,     // the unit's capabilities were not read in this connection
   };
   Kind kind = None;
   int lines = 0;
