@@ -169,7 +169,8 @@ void CONF_MODBUS::Timer1_Timer() {
   if (!uiBuilt())
     return;
   const AppState &a = app();
-  const bool noSlaveMode = a.CommStarted && !(a.Features & FeatModbusSlave);
+  // Only a capability word read from this unit may lock the slave mode out.
+  const bool noSlaveMode = a.CommStarted && featuresKnown(a) && !(a.Features & FeatModbusSlave);
   if (noSlaveMode) {
     // Master mode in the controls only; the model follows at the next store.
     SetMode(true);

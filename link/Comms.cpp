@@ -1,6 +1,7 @@
 #include "link/Comms.h"
 
 #include "model/Dialogs.h"
+#include "model/Lang.h"
 #include "link/Frame.h"
 #include "model/Model.h"
 #include "link/PWForm.h"
@@ -102,6 +103,10 @@ private:
 
 Comms::Comms(QObject *parent) : QObject(parent), port_(new CommPort(this)) {
   connect(port_, &CommPort::OnComm, this, &Comms::onComm);
+  connect(port_, &CommPort::linkLost, this, [this](const QString &why) {
+    fresh_ = 0;
+    emit linkLost(why);
+  });
 }
 
 Comms::~Comms() = default;
@@ -141,9 +146,60 @@ QStringList Comms::ScanPorts() {
 
 void Comms::setReplyTimeOutOverride(qint32 ms) { replyTimeOutOverride_ = std::clamp(ms, 0, 65535); }
 
+QString Comms::portName() const {
+  const QString device = CommPort::devicePath(startPort_);
+  const QString com = QStringLiteral("COM") + StrNum(startPort_);
+  return device.isEmpty() ? com : com + QStringLiteral(" (") + device + QLatin1Char(')');
+}
+
+QString Comms::startFaultText() const {
+  const QString port = portName();
+  switch (startFault_) {
+  case StartFault::None:
+    return {};
+  case StartFault::PortNotOpen:
+    switch (port_->openFault()) {
+    case CommPort::OpenFault::NoDevice:
+      return T("No se pudo abrir %1: ningun dispositivo corresponde a ese puerto").arg(port);
+    case CommPort::OpenFault::Missing:
+      return T("No se pudo abrir %1: el dispositivo no existe").arg(port);
+    case CommPort::OpenFault::Permission:
+      return T("No se pudo abrir %1: no hay permiso para usar el dispositivo").arg(port);
+    case CommPort::OpenFault::InUse:
+      return T("No se pudo abrir %1: otro programa lo esta usando").arg(port);
+    case CommPort::OpenFault::NotSerial:
+      return T("No se pudo abrir %1: no es un puerto serie").arg(port);
+    case CommPort::OpenFault::Settings:
+    case CommPort::OpenFault::Other:
+    case CommPort::OpenFault::None:
+      break;
+    }
+    return T("No se pudo abrir %1").arg(port);
+  case StartFault::NoCall:
+    return T("El modem de %1 no establecio la llamada").arg(port);
+  case StartFault::NoGreeting:
+    return T("La unidad no responde en %1").arg(port);
+  case StartFault::LinkLost:
+    return T("Se perdio la comunicacion con %1").arg(port);
+  }
+  return {};
+}
+
 bool Comms::StartComs(qint16 port, const QString &addres) {
   if (port_->PortOpen())
     port_->setPortOpen(false);
+  // Nothing of the last unit outlives its connection.
+  clearUnitData();
+  fresh_ = 0;
+  startPort_ = port;
+  startFault_ = StartFault::None;
+  emit connectionStarting();
+  // Every way out below that fails says why.
+  auto failed = [this](StartFault why) {
+    startFault_ = why;
+    port_->setPortOpen(false);
+    return false;
+  };
   port_->setCommPort(port);
   port_->Settings = QStringLiteral("9600,N,8,1");
   port_->InputLen = 1;
@@ -152,7 +208,9 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
   port_->RTSEnable = false;
   port_->DTREnable = true;
   if (!port_->setPortOpen(true)) {
-    MsgBox(port_->errorText(), MsgButtons::Ok, MsgIcon::Exclamation);
+    failed(StartFault::PortNotOpen);
+    // In the program's words, then the platform's own.
+    MsgBox(startFaultText() + QStringLiteral("\n\n") + port_->errorText(), MsgButtons::Ok, MsgIcon::Exclamation);
     return false;
   }
 
@@ -161,10 +219,10 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
     for (const char *at : {"ATE0", "AT\\Q3", "AT\\N5", "AT+IFC=2,2"})
       TxGsm(QString::fromLatin1(at), 1000);
     TxGsm(QStringLiteral("ATD") + addres, DefTimeOut + 30000);
-    if (!portOpen() || !RxBuf.startsWith(QLatin1String("CONNECT"))) {
-      port_->setPortOpen(false);
-      return false;
-    }
+    if (!portOpen())
+      return failed(StartFault::LinkLost);
+    if (!RxBuf.startsWith(QLatin1String("CONNECT")))
+      return failed(StartFault::NoCall);
     for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
       PassWord.clear();
       PWForm().Show(*this);
@@ -183,12 +241,11 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
   }
 
   TxFresh(QStringLiteral("#40"), DefTimeOut);
-  if (RxBuf.startsWith(QLatin1String("#BF"))) {
+  if (portOpen() && RxBuf.startsWith(QLatin1String("#BF"))) {
     CommsBusy = false;
     return true;
   }
-  port_->setPortOpen(false);
-  return false;
+  return failed(portOpen() ? StartFault::NoGreeting : StartFault::LinkLost);
 }
 
 void Comms::CloseComs(bool modem) {
@@ -204,6 +261,7 @@ void Comms::CloseComs(bool modem) {
     TxGsm(QStringLiteral("ATH"), 5000);
   }
   port_->setPortOpen(false);
+  fresh_ = 0;
 }
 
 // ---- Plain exchange --------------------------------------------------------

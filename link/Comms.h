@@ -36,8 +36,18 @@ public:
 
   // Port list: "COM n" entries of the ports that open.
   QStringList ScanPorts();
+  // Starts from nothing of the last unit (clearUnitData, connectionStarting)
+  // before it opens the port.
   bool StartComs(qint16 port, const QString &addres);
   void CloseComs(bool modem);
+  // Why the last StartComs returned false.
+  enum class StartFault { None, PortNotOpen, NoCall, NoGreeting, LinkLost };
+  StartFault startFault() const { return startFault_; }
+  // That reason in words, naming the port: empty after a start that worked.
+  QString startFaultText() const;
+  // The port of the last start as the user knows it, with the device behind
+  // it: "COM 5 (/dev/ttyS4)".
+  QString portName() const;
 
   // Configuration transfer.
   bool ReadConf(const Progress &progress = {});
@@ -107,6 +117,14 @@ public:
   };
   static constexpr int ReplyKinds = int(Reply::Probes) + 1;
   bool StoreReply(Reply kind);
+  // Whether the last ReadRealTime (or, for Reply::DeviceRTC, the last
+  // ReadDeviceRTC) of this connection stored a reply of that kind: what
+  // a real-time view may show as current. False for everything once the
+  // link is lost or a new connection starts.
+  bool lastReadHad(Reply kind) const { return fresh_ & (1u << int(kind)); }
+  // For a model filled by other means than the reads (pictures of the views):
+  // its values of `kind` count as read. Forgotten as lastReadHad is.
+  void markRead(Reply kind) { fresh_ |= 1u << int(kind); }
   // The unit's "#B1" checksum reply against the program's CRC, both taken as
   // 16-bit values.
   static bool VoiceCRCMatches(const QString &reply, qint32 crc);
@@ -169,6 +187,12 @@ signals:
   void infoChanged();
   // The carrier was lost ("Se corto la comunicacion" has been shown).
   void carrierLost();
+  // The serial layer closed the port on a device error (unit unplugged,
+  // adapter removed); `why` is its own sentence. The connection is gone.
+  void linkLost(const QString &why);
+  // A connection is about to start: whatever a window shows of the last
+  // unit (a transfer's status among it) is to go.
+  void connectionStarting();
 
 protected:
   qint32 DefTimeOut = 0;
@@ -204,6 +228,10 @@ protected:
 private:
   CommPort *port_ = nullptr;
   qint32 replyTimeOutOverride_ = 0;
+  StartFault startFault_ = StartFault::None;
+  int startPort_ = 0;
+  quint32 fresh_ = 0; // Reply kinds stored by the last reads, one bit each
+  bool featuresLine_ = false; // the information list being read had a FEATURES line
   int exclusive_ = 0;
   bool ownerCall_ = false; // the exclusive holder's own exchange is running
   // The plain exchange is refused: another caller than the exclusive holder.

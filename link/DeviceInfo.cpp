@@ -12,17 +12,22 @@
 namespace {
 const QLatin1String InfoCode("#BB");
 
-template <typename T, typename Conv> void store(T &target, const QString &field, Conv conv) {
-  if (const auto v = conv(Val(field)))
+template <typename T, typename Conv> bool store(T &target, const QString &field, Conv conv) {
+  if (const auto v = conv(Val(field))) {
     target = *v;
+    return true;
+  }
+  return false;
 }
 void storeInt32(qint32 &t, const QString &f) { store(t, f, ToInt32); }
 void storeInt16(qint16 &t, const QString &f) { store(t, f, ToInt16); }
 void storeSingle(float &t, const QString &f) { store(t, f, ToSingle); }
-void storeDouble(double &t, const QString &f) {
+bool storeDouble(double &t, const QString &f) {
   const double v = Val(f);
-  if (std::isfinite(v))
-    t = v;
+  if (!std::isfinite(v))
+    return false;
+  t = v;
+  return true;
 }
 
 // The reply code each kind must begin with and the command that asks for it.
@@ -70,20 +75,29 @@ bool Comms::ParseInfoLine() {
   AppState &a = app();
   const QString key = GetField(1).mid(6);
   const QString value = GetField(2);
+  // A value that does not convert leaves its field as it was, unread if it
+  // was.
+  auto read = [&a](InfoFields field, bool stored) {
+    if (stored)
+      a.InfoRead |= field;
+  };
   if (key == QLatin1String("VERSION"))
-    storeSingle(a.FirmVersion, value);
-  else if (key == QLatin1String("FEATURES"))
-    storeInt32(a.Features, value);
-  else if (key == QLatin1String("SERIAL"))
+    read(InfoVersion, store(a.FirmVersion, value, ToSingle));
+  else if (key == QLatin1String("FEATURES")) {
+    featuresLine_ = true;
+    read(InfoFeatures, store(a.Features, value, ToInt32));
+  }
+  else if (key == QLatin1String("SERIAL")) {
     a.SerialNum = value;
-  else if (key == QLatin1String("VBAT"))
-    storeSingle(a.VBat, value);
+    read(InfoSerial, true);
+  } else if (key == QLatin1String("VBAT"))
+    read(InfoVBat, store(a.VBat, value, ToSingle));
   else if (key == QLatin1String("RSSI"))
-    storeInt16(a.RSSI, value);
+    read(InfoRSSI, store(a.RSSI, value, ToInt16));
   else if (key == QLatin1String("LOG.SIZE"))
-    storeDouble(a.LogSize, value);
+    read(InfoLogSize, storeDouble(a.LogSize, value));
   else if (key == QLatin1String("LOG.USE"))
-    storeDouble(a.LogUse, value);
+    read(InfoLogUse, storeDouble(a.LogUse, value));
   return true;
 }
 
@@ -179,6 +193,7 @@ bool Comms::ReadInfo() {
   bool anyLine = false;
   for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
     LineCnt = 0;
+    featuresLine_ = false;
     bool lastAccepted = false;
     TxFresh(QStringLiteral("#44"), DefTimeOut);
     if (RxBuf.startsWith(InfoCode)) {
@@ -189,6 +204,9 @@ bool Comms::ReadInfo() {
         anyLine = true;
         RxFresh(DefTimeOut);
       }
+      // A whole list without the capability word: this unit has none.
+      if (lastAccepted && RxBuf == InfoCode && !featuresLine_)
+        app().InfoRead |= InfoFeatures;
     }
     if (lastAccepted)
       break;
@@ -216,10 +234,14 @@ void Comms::ReadDeviceRTC() {
   if (!portOpen() || CommsBusy)
     return;
   Busy busy(*this);
+  const quint32 clock = 1u << int(Reply::DeviceRTC);
+  fresh_ &= ~clock;
   for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
     TxPoll(QStringLiteral("#5D"), DefTimeOut);
-    if (StoreReply(Reply::DeviceRTC))
+    if (StoreReply(Reply::DeviceRTC)) {
+      fresh_ |= clock;
       return;
+    }
   }
 }
 
@@ -257,16 +279,23 @@ bool Comms::ReadRealTime() {
   if (app().Features & FeatMath)
     kinds << Reply::MathValues << Reply::MathRegs;
   kinds << Reply::Probes;
+  // What this poll does not get is not current any more, the clock read
+  // with it included.
+  for (Reply kind : {Reply::Counts, Reply::Flows, Reply::States, Reply::MathValues, Reply::MathRegs, Reply::Probes,
+                     Reply::DeviceRTC})
+    fresh_ &= ~(1u << int(kind));
   bool states = false;
   for (Reply kind : kinds) {
     TxPoll(QString::fromLatin1(Replies[int(kind)].command), DefTimeOut);
     // A unit that sent no valid frame to all four sends of a command is not
     // asked the rest: each further command would wait as long again while
     // the link stays busy (and so could not even be closed).
-    if (RxBuf.isEmpty())
+    if (RxBuf.isEmpty() || !portOpen())
       return false;
-    if (StoreReply(kind) && kind == Reply::States)
-      states = true;
+    if (StoreReply(kind)) {
+      fresh_ |= 1u << int(kind);
+      states = states || kind == Reply::States;
+    }
   }
   return states;
 }

@@ -30,6 +30,8 @@ QString TransferFaultText(const TransferFault &f) {
   case TransferFault::RefusedValue: return T("un campo tiene un valor no valido");
   case TransferFault::BadReply: return T("la unidad respondio algo inesperado");
   case TransferFault::ChecksumDiffers: return T("la suma de control de la unidad no coincide con la de la lista");
+  case TransferFault::NoFeatures:
+    return T("no se pudieron leer las capacidades de esta unidad; cierre y vuelva a iniciar la comunicacion");
   }
   return {};
 }

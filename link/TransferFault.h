@@ -19,6 +19,7 @@ struct TransferFault {
     RefusedValue,   // a page shows a field's value refused; nothing was sent
     BadReply,       // the unit answered a command with something else
     ChecksumDiffers, // the unit's checksum of the list is not the program's
+    NoFeatures,     // the unit's capabilities were not read in this connection
   };
   Kind kind = None;
   int lines = 0;

@@ -24,6 +24,29 @@ AppState &app() { return *instance(); }
 
 void resetAppState() { instance() = freshState(); }
 
+void clearUnitData() {
+  AppState &a = app();
+  a.InfoRead = 0;
+  a.FirmVersion = 0;
+  a.Features = 0;
+  a.SerialNum.clear();
+  a.VBat = 0;
+  a.RSSI = 0;
+  a.LogSize = a.LogUse = 0;
+  a.TotalCount = {};
+  a.DeviceRTC = QDateTime();
+  a.RtDigIn = a.RtOutputs = 0;
+  a.RtFlags = 0;
+  a.RtAnalog = a.RtProbe = a.RtMath = {};
+  for (auto *names : {&a.RtAnalogName, &a.RtAnalogUnit, &a.RtProbeName, &a.RtProbeUnit, &a.RtMathName, &a.RtMathUnit})
+    names->fill(QString());
+  a.RtCount = {};
+  a.RtFlow = {};
+  for (auto *names : {&a.RtCountName, &a.RtFlowName, &a.RtFlowUnit})
+    names->fill(QString());
+  a.RtMathReg.fill(QString());
+}
+
 void setEditionValues(const QString &programDir) {
   AppState &a = app();
   a.ProductName = edition::ProductName;

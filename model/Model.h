@@ -70,6 +70,19 @@ enum FeatureBits : qint32 {
 };
 inline constexpr qint32 FeatAll = 0x1ffff & ~0xc000;
 
+// The unit's information fields a connection has read (`InfoRead`). The
+// capability word counts as read also from a whole list without it: that
+// unit has none of the capabilities.
+enum InfoFields : qint32 {
+  InfoVersion = 0x1,
+  InfoFeatures = 0x2,
+  InfoSerial = 0x4,
+  InfoVBat = 0x8,
+  InfoRSSI = 0x10,
+  InfoLogSize = 0x20,
+  InfoLogUse = 0x40,
+};
+
 // ---- Edition values of this build ------------------------------------------
 
 namespace edition {
@@ -281,7 +294,10 @@ struct AppState {
   QString ConfFile;
   ActionList ActionBuffer{};
 
-  // Unit information.
+  // Unit information, of the unit of the current (or last) connection only:
+  // cleared when a connection starts, `InfoRead` telling what has been read
+  // since.
+  qint32 InfoRead = 0;
   float FirmVersion = 0;
   qint32 Features = 0;
   QString SerialNum;
@@ -345,6 +361,13 @@ AppState &app();
 // everywhere but the channel tables, which hold their cleared state
 // (model/Cleared.h).
 void resetAppState();
+
+// Forgets everything of the last unit (its information, capability word,
+// clock, live values and names), as a new connection starts: nothing of one
+// unit is ever shown or used as another's.
+void clearUnitData();
+// The capability word has been read from the unit of this connection.
+inline bool featuresKnown(const AppState &a) { return a.InfoRead & InfoFeatures; }
 
 // Sets the edition values of this build; `programDir` is the folder of the
 // program file, where the icon lives.

@@ -309,8 +309,11 @@ void Firm::SendFirmware() {
   status(QStringLiteral("Escribiendo imagen en flash, espere a que el led parpadee de nuevo..."));
   // The unit now copies the image by itself: the connection is closed by the
   // connection driver's next tick.
+  // (A link the unit's restart has lost is closed already: no request then,
+  // which would start a new connection.)
   if (auto *general = dynamic_cast<General *>(PageRegistry::instance().window(QStringLiteral("General"))))
-    general->IniCom_Click();
+    if (app().CommStarted)
+      general->IniCom_Click();
   MsgBox(T(QStringLiteral("NO CORTE LA ALIMENTACION MIENTRAS DURE LA ACTUALIZACION")), MsgButtons::Ok,
          MsgIcon::Exclamation);
 }

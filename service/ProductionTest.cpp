@@ -187,8 +187,11 @@ void ProductionTest::Timer1_Timer() {
 }
 
 void ProductionTest::Command2_Click() {
-  if (!runInProgress())
-    releaseConnection();
+  if (runInProgress())
+    return;
+  // Connects, or disconnects an open connection.
+  if (auto *g = dynamic_cast<General *>(PageRegistry::instance().window(QStringLiteral("General"))))
+    g->IniCom_Click();
 }
 
 void ProductionTest::Command1_Click() {
@@ -351,6 +354,10 @@ void ProductionTest::writeSerial() {
 }
 
 void ProductionTest::releaseConnection() {
+  // A link lost during the run has closed the connection already: a request
+  // now would start a new one.
+  if (!app().CommStarted)
+    return;
   if (auto *g = dynamic_cast<General *>(PageRegistry::instance().window(QStringLiteral("General"))))
     g->IniCom_Click();
 }

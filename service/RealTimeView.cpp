@@ -2,6 +2,7 @@
 
 #include "blinkor/LedMedio.h"
 #include "link/Comms.h"
+#include "model/Lang.h"
 #include "model/Model.h"
 #include "model/Shared.h"
 #include "platform/widgets/DigitBox.h"
@@ -21,20 +22,57 @@ RealTimeView::RealTimeView(const QString &name, QWidget *parent) : ToolWindow(na
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(500);
   connect(Timer1, &QTimer::timeout, this, &RealTimeView::Timer1_Timer);
+  // A lost link shows at once, shown or hidden; a new connection starts
+  // without the requests of the last.
+  connect(&comms(), &Comms::linkLost, this, [this] {
+    dropRequests();
+    showGone();
+  });
+  connect(&comms(), &Comms::connectionStarting, this, [this] {
+    dropRequests();
+    showGone();
+  });
 }
 
 void RealTimeView::activated() {
   LoadText();
+  if (!app().CommStarted)
+    showGone();
   Timer1->start();
 }
 
 void RealTimeView::deactivated() { Timer1->stop(); }
 
+bool RealTimeView::current(Comms::Reply kind) { return app().CommStarted && comms().lastReadHad(kind); }
+
+void RealTimeView::showClock() {
+  QString text;
+  if (current(Comms::Reply::DeviceRTC))
+    text = rtcText();
+  else if (app().CommStarted)
+    text = T(QStringLiteral("Sin respuesta de la unidad"));
+  else
+    text = T(QStringLiteral("Sin comunicacion"));
+  RTCText->setText(text);
+}
+
+void RealTimeView::showGone() {
+  if (!liveShown_ || !uiBuilt())
+    return;
+  liveShown_ = false;
+  showValues();
+}
+
 void RealTimeView::Timer1_Timer() {
   LoadText();
-  if (!app().CommStarted || !isActive() || !uiBuilt())
+  if (!app().CommStarted) {
+    showGone();
+    return;
+  }
+  if (!isActive() || !uiBuilt())
     return;
   Comms &link = comms();
+  liveShown_ = true;
   if (polling_ || link.CommsBusy) {
     showValues();
     return;
@@ -50,7 +88,9 @@ void RealTimeView::Timer1_Timer() {
   if (!self)
     return;
   polling_ = false;
-  showValues();
+  // A link lost during the poll has blanked the view already.
+  if (app().CommStarted)
+    showValues();
 }
 
 QString RealTimeView::rtcText() {
@@ -209,10 +249,13 @@ RealTimeView::MathFrames RealTimeView::mathFrames(QWidget *parent, int registerC
 
 void RealTimeView::showMath(const MathFrames &m) {
   const AppState &a = app();
-  if (!(a.Features & FeatMath))
-    return;
+  // A unit without the math capability has no math values: blank, as any
+  // value this connection did not read.
+  const bool values = (a.Features & FeatMath) && current(Comms::Reply::MathValues);
   for (int i = 0; i < 4; ++i)
-    m.Digit_MAT[i]->setDigitDisplay(StrNum(a.RtMath[size_t(i)]));
+    m.Digit_MAT[i]->setDigitDisplay(valueText(values, StrNum(a.RtMath[size_t(i)])));
+  const bool regs = (a.Features & FeatMath) && current(Comms::Reply::MathRegs);
   for (int i = 0; i < 8; ++i)
-    showNumberText(m.Digit_RMAT[i], a.RtMathReg[size_t(i)]);
+    if (!regs || !showNumberText(m.Digit_RMAT[i], a.RtMathReg[size_t(i)]))
+      m.Digit_RMAT[i]->setDigitDisplay(QString());
 }

@@ -2,12 +2,18 @@
 // poll of the unit's live values while the view is shown and a connection is
 // open, the LED strips, the digit rows and the math frames.
 //
+// A display shows a value only while it is current: read by the last poll of
+// the open connection. A value a poll did not get (a silent unit), and every
+// value once the connection is gone, shows blank, and the clock label says
+// why; nothing of one unit is shown as another's.
+//
 // A poll tick never nests: a tick that comes while an earlier one, or any
 // other operation of the device link, still waits for the unit does nothing on
 // the wire and only shows the live data again. The timer runs only while the
 // view is shown, so a hidden view costs nothing.
 #pragma once
 
+#include "link/Comms.h"
 #include "service/ToolWindow.h"
 
 #include <QList>
@@ -37,8 +43,19 @@ protected:
   // What a poll does before the reads (the output switches); false leaves
   // the rest of the tick to a later one.
   virtual void beforeReads() {}
-  // Copies the live data of the model into the displays.
+  // Copies the live data of the model into the displays: the current
+  // values (current()), blank for the rest.
   virtual void showValues() = 0;
+  // The connection is gone or a new one starts: requests that were waiting
+  // for the link (a ticked switch) go with it.
+  virtual void dropRequests() {}
+
+  // The values of `kind` were read by the last poll of the open connection.
+  static bool current(Comms::Reply kind);
+  // A value's text while it is current, blank otherwise.
+  static QString valueText(bool isCurrent, const QString &text) { return isCurrent ? text : QString(); }
+  // The clock label: the unit's clock while it is current, else why not.
+  void showClock();
 
   void activated() override;
   void deactivated() override;
@@ -94,4 +111,7 @@ protected:
 
 private:
   bool polling_ = false;
+  bool liveShown_ = false; // the displays show a connection's values
+  // Blanks what the displays show of a connection that is gone.
+  void showGone();
 };

@@ -191,6 +191,13 @@ void T_Real_Orlan::beforeReads() {
   }
 }
 
+void T_Real_Orlan::dropRequests() {
+  if (!uiBuilt())
+    return;
+  for (QCheckBox *box : CheckCambiarEstado)
+    box->setCheckState(Qt::Unchecked);
+}
+
 void T_Real_Orlan::showValues() {
   const AppState &a = app();
   // Names and units as the unit sent them, untranslated.
@@ -205,19 +212,26 @@ void T_Real_Orlan::showValues() {
     math_.Label_MAT_Name[i]->setText(a.RtMathName[size_t(i)]);
     math_.Label_MAT_Unit[i]->setText(a.RtMathUnit[size_t(i)]);
   }
+  const bool counts = current(Comms::Reply::Counts), flows = current(Comms::Reply::Flows);
   for (int i = 0; i < Rows; ++i) {
-    Digit_CNT[i]->setDigitDisplay(StrNum(int(a.RtCount[size_t(i)])));
-    Digit_FL[i]->setDigitDisplay(StrNum(a.RtFlow[size_t(i)]));
+    Digit_CNT[i]->setDigitDisplay(valueText(counts, StrNum(int(a.RtCount[size_t(i)]))));
+    Digit_FL[i]->setDigitDisplay(valueText(flows, StrNum(a.RtFlow[size_t(i)])));
   }
+  const bool probes = current(Comms::Reply::Probes);
   for (int i = 0; i < Probes; ++i)
-    Digit_AN[i]->setDigitDisplay(StrNum(a.RtProbe[size_t(i)]));
+    Digit_AN[i]->setDigitDisplay(valueText(probes, StrNum(a.RtProbe[size_t(i)])));
+  // Bits not read by the last poll show unlit.
+  const bool states = current(Comms::Reply::States);
   for (int i = 0; i < Inputs; ++i)
-    showBit(Led_D[i], (a.RtDigIn >> i) & 1);
+    showBit(Led_D[i], states && ((a.RtDigIn >> i) & 1));
   const int outputs = std::clamp(int(a.OutputCount), 0, Outputs);
   for (int i = 0; i < outputs; ++i)
-    showBit(Led_O[i], (a.RtOutputs >> i) & 1);
+    showBit(Led_O[i], states && ((a.RtOutputs >> i) & 1));
   for (int i = 0; i < Flags; ++i)
-    showBit(Led_F[i], (a.RtFlags >> i) & 1);
+    showBit(Led_F[i], states && ((a.RtFlags >> i) & 1));
+  // A switch needs the link, and the output's state to switch from.
+  for (int i = 0; i < Outputs; ++i)
+    CheckCambiarEstado[i]->setEnabled(states);
   showMath(math_);
-  RTCText->setText(rtcText());
+  showClock();
 }

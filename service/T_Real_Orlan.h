@@ -26,6 +26,7 @@ protected:
   void doLoadText() override;
   void beforeReads() override;
   void showValues() override;
+  void dropRequests() override;
 
 private:
   QTabWidget *SSTab1 = nullptr;

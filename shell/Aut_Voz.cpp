@@ -63,6 +63,13 @@ void Aut_Voz::CalcCRC() { app().AutVozCRC = VoiceListCRC(); }
 
 Aut_Voz::Aut_Voz(QWidget *parent) : ConfigPage(QStringLiteral("Aut_Voz"), parent) {
   Timer1 = startPageTimer(this, "Timer1", 1000, [this] { Timer1_Timer(); });
+  // The status of a transfer with the last unit is not this one's.
+  connect(&comms(), &Comms::connectionStarting, this, [this] {
+    if (!uiBuilt())
+      return;
+    StateLabel->clear();
+    PBar->setValue(PBar->minimum());
+  });
 
   app().AutVozMacro = -1;
 }
@@ -332,7 +339,8 @@ void Aut_Voz::WriteBut_Click() {
 void Aut_Voz::Timer1_Timer() {
   if (!uiBuilt())
     return;
-  const bool connected = app().CommStarted;
+  // Only the capability word read from this unit tells whether it has the list.
+  const bool connected = app().CommStarted && featuresKnown(app());
   const bool has = app().Features & FeatMissedCallMacro;
   Warning->setVisible(connected && !has);
   WarningText->setVisible(connected && !has);

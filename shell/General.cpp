@@ -78,6 +78,14 @@ General::General(QWidget *parent) : ConfigPage(QStringLiteral("General"), parent
     if (uiBuilt())
       showInfo();
   });
+  // A new connection shows nothing of the last unit until this one is read.
+  connect(&comms(), &Comms::connectionStarting, this, [this] {
+    if (uiBuilt()) {
+      showInfo();
+      PBar->setValue(PBar->minimum());
+    }
+  });
+  connect(&comms(), &Comms::linkLost, this, &General::onLinkLost);
 
   // The timers run from the window's creation; until the page is built they
   // find nothing to store and no request to carry out.
@@ -590,7 +598,12 @@ void General::Timer1_Timer() {
     return;
   if (captionKey() != captionsFor_)
     LoadText();
-  const bool warn = app().CommStarted && !(app().Features & FeatExtPhoneMask);
+  showWarning();
+}
+
+void General::showWarning() {
+  // Only a capability word read from this unit can say it lacks the masks.
+  const bool warn = app().CommStarted && featuresKnown(app()) && !(app().Features & FeatExtPhoneMask);
   Warning->setVisible(warn);
   WarningText->setVisible(warn);
 }
@@ -599,16 +612,18 @@ void General::Timer1_Timer() {
 
 void General::showInfo() {
   const AppState &a = app();
-  FirmText->setText(CommaToDot(QString::number(double(a.FirmVersion) / 100.0, 'f', 2)));
-  SerialText->setText(a.SerialNum);
-  VBatText->setText(StrNum(a.VBat) + QLatin1Char('V'));
+  // Only what this connection read from its unit; the rest stays blank.
+  auto shown = [&a](InfoFields field, const QString &text) { return (a.InfoRead & field) ? text : QString(); };
+  FirmText->setText(shown(InfoVersion, CommaToDot(QString::number(double(a.FirmVersion) / 100.0, 'f', 2))));
+  SerialText->setText(shown(InfoSerial, a.SerialNum));
+  VBatText->setText(shown(InfoVBat, StrNum(a.VBat) + QLatin1Char('V')));
   // A unit that cannot measure the level reports 99: the bar stays in range,
   // the number beside it shows what was reported.
-  RSSIBar->setValue(std::clamp<int>(a.RSSI, 0, 32));
-  Label9->setText(QLatin1Char('(') + QString::number(a.RSSI) + QLatin1Char(')'));
+  RSSIBar->setValue((a.InfoRead & InfoRSSI) ? std::clamp<int>(a.RSSI, 0, 32) : 0);
+  Label9->setText(shown(InfoRSSI, QLatin1Char('(') + QString::number(a.RSSI) + QLatin1Char(')')));
   const QString records = QLatin1Char(' ') + T(QStringLiteral("Registros"));
-  MaxHText->setText(StrNum(a.LogSize) + records);
-  UsedHText->setText(StrNum(a.LogUse) + records);
+  MaxHText->setText(shown(InfoLogSize, StrNum(a.LogSize) + records));
+  UsedHText->setText(shown(InfoLogUse, StrNum(a.LogUse) + records));
 }
 
 // ---- Toolbar and configuration files -----------------------------------------------

@@ -48,6 +48,8 @@ public:
   int selectedPortNumber() const;
   // The status text of a failed transfer (and the bar reset).
   QString transferError();
+  // transferError(), and the port lost when the link went with the transfer.
+  QString transferStatus();
   // The progress of downloads and uploads, bound to PBar.
   Progress progress();
 
@@ -91,7 +93,14 @@ private:
   void selectCsm(QRadioButton *option);
   void resetEditor();
   void updatePointer();
-  void setConnectedState(bool open);
+  // `status`: the status line; empty for the usual text of the state.
+  void setConnectedState(bool open, const QString &status = QString());
+  // The serial layer closed the port on a device error: the page is at once
+  // as after a stop.
+  void onLinkLost();
+  // The capability warning, shown while connected to a unit that lacks the
+  // extended masks.
+  void showWarning();
   void offerClockSync();
   static std::array<int, 4> captionKey();
 
@@ -134,6 +143,9 @@ private:
 
   // Connection driver state.
   bool StartStopRequest = false;
+  // The start or stop asked for was asked while a connection was open (a
+  // stop, which a lost link has already carried out).
+  bool stopRequested_ = false;
   bool ReadRequest = false;
   bool WriteRequest = false;
   bool active_ = false;

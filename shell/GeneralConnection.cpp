@@ -57,6 +57,14 @@ QString General::transferError() {
   return TransferFailedStatus();
 }
 
+// A transfer that ended with the link names the port it was lost on.
+QString General::transferStatus() {
+  const QString failed = transferError();
+  if (app().CommStarted)
+    return failed;
+  return failed + QLatin1Char('\n') + T(QStringLiteral("Se perdio la comunicacion con %1")).arg(comms().portName());
+}
+
 Progress General::progress() {
   Progress p;
   QPointer<QProgressBar> bar = PBar;
@@ -85,7 +93,29 @@ void General::IniCom_Click() {
   // Other windows ask for a connection before anyone showed the page: its
   // port list and modem fields decide, so they must exist.
   ensureUi();
+  if (!StartStopRequest)
+    stopRequested_ = app().CommStarted;
   StartStopRequest = true;
+  updatePointer();
+}
+
+void General::onLinkLost() {
+  AppState &a = app();
+  if (!a.CommStarted)
+    return;
+  a.CommStarted = false;
+  // A stop asked for is done; transfers asked for cannot be any more. A
+  // transfer running now ends with its own reason (its tick words it).
+  if (stopRequested_)
+    StartStopRequest = false;
+  ReadRequest = WriteRequest = false;
+  if (uiBuilt()) {
+    setConnectedState(false, T(QStringLiteral("Se perdio la comunicacion con %1")).arg(comms().portName()));
+    // The captions and the warning follow the state at once, not at the next
+    // half second.
+    LoadText();
+    showWarning();
+  }
   updatePointer();
 }
 
@@ -119,12 +149,12 @@ void General::SearchBut_Click() {
   SearchBut->setEnabled(true);
 }
 
-void General::setConnectedState(bool open) {
+void General::setConnectedState(bool open, const QString &status) {
   if (open) {
-    ComStat->setText(T(QStringLiteral("Comunicacion iniciada")));
+    ComStat->setText(status.isEmpty() ? T(QStringLiteral("Comunicacion iniciada")) : status);
     IniCom->setText(T(QStringLiteral("Cerrar comunicacion")));
   } else {
-    ComStat->setText(T(QStringLiteral("Comunicacion no iniciada")));
+    ComStat->setText(status.isEmpty() ? T(QStringLiteral("Comunicacion no iniciada")) : status);
     IniCom->setText(T(QStringLiteral("Iniciar comunicacion")));
   }
   Leer->setEnabled(open);
@@ -140,8 +170,12 @@ void General::offerClockSync() {
     return;
   if (MsgBox(T(QStringLiteral("Parece que la hora del dispositivo no esta sincronizada, desea sincronizarlo con la "
                               "hora del PC?")),
-             MsgButtons::YesNo) == MsgResult::Yes)
-    comms().WriteDeviceRTC();
+             MsgButtons::YesNo) != MsgResult::Yes)
+    return;
+  QPointer<General> self(this);
+  if (!comms().WriteDeviceRTC() && self)
+    MsgBox(T(QStringLiteral("La unidad no confirmo la nueva hora: su reloj puede seguir sin sincronizar.")),
+           MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void General::TimerComms_Timer() {
@@ -169,6 +203,7 @@ void General::TimerComms_Timer() {
   // 2. Start or stop.
   if (!link.CommsBusy && StartStopRequest) {
     bool state;
+    QString status;
     if (a.CommStarted) {
       link.CloseComs(ModemCheck->isChecked());
       state = false;
@@ -178,26 +213,31 @@ void General::TimerComms_Timer() {
       state = link.StartComs(qint16(selectedPortNumber()), addres);
       if (!self)
         return;
+      // A start that failed says why, naming the port.
+      status = link.startFaultText();
     }
     a.CommStarted = state;
     if (state) {
       link.ReadInfo();
       link.ReadTotalCount();
       link.ReadIOParameter();
-      // The clock question only ever compares a clock read in this connection.
-      const QDateTime before = a.DeviceRTC;
-      a.DeviceRTC = QDateTime();
+      // The start cleared the clock: the question only ever compares a
+      // clock read in this connection.
       link.ReadDeviceRTC();
       if (!self)
         return;
-      if (a.DeviceRTC.isValid())
+      if (a.CommStarted && a.DeviceRTC.isValid())
         offerClockSync();
-      else
-        a.DeviceRTC = before;
       if (!self)
         return;
+      // Lost during these reads: the loss has set the page already.
+      if (!a.CommStarted) {
+        StartStopRequest = false;
+        updatePointer();
+        return;
+      }
     }
-    setConnectedState(state);
+    setConnectedState(state, status);
     // A transfer asked for before a stop cannot be carried out any more.
     if (!state)
       ReadRequest = WriteRequest = false;
@@ -206,6 +246,14 @@ void General::TimerComms_Timer() {
   }
 
   // 3. Transfers and the information read while the page is the active one.
+  // The lines' format follows the capability word of this very unit: without
+  // it neither transfer runs.
+  if (a.CommStarted && active_ && (ReadRequest || WriteRequest) && !featuresKnown(a)) {
+    setLastTransferFault({TransferFault::NoFeatures, 0});
+    ComStat->setText(transferError());
+    ReadRequest = WriteRequest = false;
+    updatePointer();
+  }
   if (a.CommStarted && active_) {
     if (WriteRequest) {
       setEnabled(false);
@@ -215,9 +263,9 @@ void General::TimerComms_Timer() {
       const bool ok = link.WriteConf(progress());
       if (!self)
         return;
-      ComStat->setText(ok ? T(QStringLiteral("Configuracion escrita con exito")) : transferError());
-      Leer->setEnabled(true);
-      Escribir->setEnabled(true);
+      ComStat->setText(ok ? T(QStringLiteral("Configuracion escrita con exito")) : transferStatus());
+      Leer->setEnabled(a.CommStarted);
+      Escribir->setEnabled(a.CommStarted);
       setEnabled(true);
       WriteRequest = false;
       updatePointer();
@@ -236,9 +284,9 @@ void General::TimerComms_Timer() {
       const bool ok = link.ReadConf(progress());
       if (!self)
         return;
-      ComStat->setText(ok ? T(QStringLiteral("Configuracion descargada con exito")) : transferError());
-      Leer->setEnabled(true);
-      Escribir->setEnabled(true);
+      ComStat->setText(ok ? T(QStringLiteral("Configuracion descargada con exito")) : transferStatus());
+      Leer->setEnabled(a.CommStarted);
+      Escribir->setEnabled(a.CommStarted);
       setEnabled(true);
       ReadRequest = false;
       updatePointer();
@@ -247,6 +295,7 @@ void General::TimerComms_Timer() {
       if (!self)
         return;
     }
-    link.ReadInfo();
+    if (a.CommStarted)
+      link.ReadInfo();
   }
 }

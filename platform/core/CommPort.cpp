@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <cerrno>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -286,26 +287,34 @@ bool CommPort::setPortOpen(bool open) {
   if (PortOpen())
     return true;
   error_.clear();
+  openFault_ = OpenFault::None;
+  auto fail = [this](OpenFault why, const QString &text) {
+    openFault_ = why;
+    error_ = text;
+    return false;
+  };
   device_ = devicePath(CommPort_);
-  if (device_.isEmpty()) {
-    error_ = QString("COM %1 has no serial device (ports 1 to 96 only, or a line in %2).")
-                 .arg(CommPort_).arg(portMapFile());
-    return false;
-  }
+  if (device_.isEmpty())
+    return fail(OpenFault::NoDevice, QString("COM %1 has no serial device (ports 1 to 96 only, or a line in %2).")
+                                         .arg(CommPort_)
+                                         .arg(portMapFile()));
   const QFileInfo fi(device_);
-  if (!fi.exists()) {
-    error_ = QString("The serial device %1 (COM %2) does not exist: check that the cable or "
-                     "adapter is plugged in, or map the port number in %3.")
-                 .arg(device_).arg(CommPort_).arg(portMapFile());
-    return false;
-  }
+  if (!fi.exists())
+    return fail(OpenFault::Missing,
+                QString("The serial device %1 (COM %2) does not exist: check that the cable or "
+                        "adapter is plugged in, or map the port number in %3.")
+                    .arg(device_)
+                    .arg(CommPort_)
+                    .arg(portMapFile()));
+  if (fi.isDir())
+    return fail(OpenFault::NotSerial, QString("%1 (COM %2) is a folder, not a serial device.").arg(device_).arg(CommPort_));
   const QByteArray dev = QFile::encodeName(device_);
-  if (::access(dev.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
-    error_ = QString("Permission denied on %1 (COM %2): the user must be in the \"dialout\" group "
-                     "(sudo usermod -aG dialout $USER, then log in again).")
-                 .arg(device_).arg(CommPort_);
-    return false;
-  }
+  if (::access(dev.constData(), R_OK | W_OK) != 0 && errno == EACCES)
+    return fail(OpenFault::Permission,
+                QString("Permission denied on %1 (COM %2): the user must be in the \"dialout\" group "
+                        "(sudo usermod -aG dialout $USER, then log in again).")
+                    .arg(device_)
+                    .arg(CommPort_));
 
   // A fresh port object per opening, so nothing of a lost link lingers. The
   // old one may be the sender of the signal being handled: it goes later.
@@ -325,22 +334,37 @@ bool CommPort::setPortOpen(bool open) {
   if (!p->open(QIODevice::ReadWrite)) {
     const auto e = p->error();
     const QString sys = p->errorString();
-    if (e == QSerialPort::PermissionError)
-      error_ = QString("The serial device %1 (COM %2) is in use by another program (%3).")
-                   .arg(device_).arg(CommPort_).arg(sys);
-    else if (e == QSerialPort::DeviceNotFoundError)
-      error_ = QString("The serial device %1 (COM %2) does not exist.").arg(device_).arg(CommPort_);
-    else
-      error_ = QString("The serial device %1 (COM %2) cannot be opened: %3.").arg(device_).arg(CommPort_).arg(sys);
     port_.reset();
-    return false;
+    if (e == QSerialPort::PermissionError)
+      return fail(OpenFault::InUse, QString("The serial device %1 (COM %2) is in use by another program (%3).")
+                                        .arg(device_)
+                                        .arg(CommPort_)
+                                        .arg(sys));
+    if (e == QSerialPort::DeviceNotFoundError)
+      return fail(OpenFault::Missing,
+                  QString("The serial device %1 (COM %2) does not exist.").arg(device_).arg(CommPort_));
+    // The terminal calls fail on anything that is not a terminal.
+    if (e == QSerialPort::UnsupportedOperationError)
+      return fail(OpenFault::NotSerial,
+                  QString("%1 (COM %2) is not a serial device (%3).").arg(device_).arg(CommPort_).arg(sys));
+    return fail(OpenFault::Other,
+                QString("The serial device %1 (COM %2) cannot be opened: %3.").arg(device_).arg(CommPort_).arg(sys));
+  }
+  // The terminal's exclusive mode does not keep out a program running as
+  // root, which would then share the line and take the unit's replies: a
+  // lock on the open device, which every opening here takes, does.
+  if (::flock(int(p->handle()), LOCK_EX | LOCK_NB) != 0) {
+    p->close();
+    port_.reset();
+    return fail(OpenFault::InUse, QString("The serial device %1 (COM %2) is in use by another program.")
+                                      .arg(device_)
+                                      .arg(CommPort_));
   }
   QString why;
   if (!applySettings(&why)) {
-    error_ = why;
     p->close();
     port_.reset();
-    return false;
+    return fail(OpenFault::Settings, why);
   }
   // Modem lines: a device without them (a pseudo-terminal) refuses these
   // calls, which is no fault of the link. With RTS/CTS handshaking the driver

@@ -55,6 +55,18 @@ public:
   bool setPortOpen(bool open);
   bool PortOpen() const;
   QString errorText() const { return error_; }
+  // Why the last opening failed, for callers that word it themselves.
+  enum class OpenFault {
+    None,
+    NoDevice,   // the number names no device (no map line, outside the ranges)
+    Missing,    // the device named does not exist
+    Permission, // the user may not open it
+    InUse,      // another program (or another opening) holds it
+    NotSerial,  // it exists but is no serial device (a file, a directory)
+    Settings,   // the device does not take the settings or handshaking
+    Other,
+  };
+  OpenFault openFault() const { return openFault_; }
   // The device the port was opened on (or would be opened on).
   QString deviceName() const;
 
@@ -142,6 +154,7 @@ signals:
 private:
   std::unique_ptr<QSerialPort> port_;
   QString error_;
+  OpenFault openFault_ = OpenFault::None;
   QString device_;
   int commEvent_ = 0;
   bool lastCd_ = false;

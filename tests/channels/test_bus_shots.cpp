@@ -41,6 +41,7 @@ TEST_P(BusShots, BusPageWithItsWarningIsTidy) {
   p->Clear();
   p->ensureUi();
   app().CommStarted = true;
+  app().InfoRead = InfoFeatures;
   app().Features = 0;
   p->Timer1_Timer();
   shootFitting(p, "CONF_MODBUS-warning");

@@ -128,7 +128,14 @@ TEST_F(ConfModbusTest, GateHoldsMasterWhileAnOlderUnitIsConnectedAndLetsGoAfter)
   EXPECT_FALSE(warningShown());
   EXPECT_TRUE(opt("SlaveOpt")->isChecked());
 
+  // Connected, but the unit's capability word not read: it cannot tell.
   app().CommStarted = true;
+  app().Features = 0;
+  page->Timer1_Timer();
+  EXPECT_FALSE(warningShown());
+  EXPECT_TRUE(opt("SlaveOpt")->isChecked());
+
+  app().InfoRead = InfoFeatures;
   app().Features = FeatAll & ~FeatModbusSlave;
   page->Timer1_Timer();
   EXPECT_TRUE(warningShown());

@@ -57,6 +57,36 @@ TEST_F(CommsTest, ReadInfoCutShortAfterGoodLinesCountsAsRead) {
   EXPECT_EQ(app().VBat, 0.0f);
 }
 
+// What a list tells of the unit's capability word: known from its line, or
+// from a whole list without one (no capabilities); unknown from a list cut
+// before it or a value that does not convert.
+TEST_F(CommsTest, TheCapabilityWordCountsAsReadOnlyFromThisUnitsList) {
+  struct Case {
+    const char *name;
+    QStringList lines;
+    int cutAfter; // -1: the whole list
+    bool known;
+    qint32 features;
+  } cases[] = {
+      {"with the word", {"VERSION,402", "FEATURES,64"}, -1, true, FeatMath},
+      {"whole list without it", {"VERSION,402", "SERIAL,X"}, -1, true, 0},
+      {"cut before it", {"VERSION,402", "FEATURES,64"}, 1, false, 0},
+      {"word out of range", {"VERSION,402", "FEATURES,9999999999"}, -1, false, 0},
+  };
+  open(150);
+  for (const Case &c : cases) {
+    sim->clearFaults();
+    if (c.cutAfter >= 0)
+      sim->addFault(Fault::ListCutShort, "44", -1, c.cutAfter);
+    sim->state.infoLines = c.lines;
+    clearUnitData();
+    link->ReadInfo();
+    EXPECT_EQ(featuresKnown(app()), c.known) << c.name;
+    EXPECT_EQ(app().Features, c.features) << c.name;
+    EXPECT_TRUE(app().InfoRead & InfoVersion) << c.name;
+  }
+}
+
 TEST_F(CommsTest, TotalisersWithAFieldOutOfRange) {
   open();
   sim->state.totals = {1, 2, 3, 4, 5, 6, 7, 8, 9};

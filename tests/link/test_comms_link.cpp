@@ -200,6 +200,8 @@ TEST_F(CommsTest, GreetingFailureClosesThePort) {
   EXPECT_FALSE(link->StartComs(Port, ""));
   EXPECT_FALSE(link->LocalCom().PortOpen());
   EXPECT_EQ(sim->countFrames("40"), 4);
+  EXPECT_EQ(link->startFault(), Comms::StartFault::NoGreeting);
+  EXPECT_EQ(link->startFaultText(), "La unidad no responde en COM 7 (" + sim->slavePath() + ")");
 }
 
 TEST_F(CommsTest, MissingPortShowsThePlatformsReason) {

@@ -2,7 +2,8 @@
 // reached through the navigation tree, connected by the general page, each
 // tick's frames and what the displays and LEDs show of the replies, the output
 // switches, the link busy elsewhere, a tick during another tick's wait, a unit
-// that stops answering, and a view that is hidden or disconnected.
+// that stops answering, a view that is hidden or disconnected, a lost link
+// and a unit that follows another.
 #include "RealTimeFixture.h"
 
 #include "model/Shared.h"
@@ -114,14 +115,15 @@ TEST_F(RealTimeOrlan, EachTickReadsTheLiveValuesInOrderAndShowsThem) {
   EXPECT_TRUE(text(v, "RTCText").startsWith("RTC: "));
 }
 
-TEST_F(RealTimeOrlan, WithoutTheMathBitTheMathDisplaysKeepTheirTexts) {
+// A unit without the math capability has no math values to show.
+TEST_F(RealTimeOrlan, WithoutTheMathBitTheMathDisplaysShowNoValue) {
   ASSERT_NO_FATAL_FAILURE(connectUnit());
   sim->state.math[0] = "7.5";
   T_Real_Orlan *v = view();
   v->Timer1_Timer();
   EXPECT_EQ(sim->frames(), QStringList({"20", "22", "23", "36", "5D"}));
-  EXPECT_EQ(digits(v, "Digit_MAT0"), "0");
-  EXPECT_EQ(digits(v, "Digit_RMAT0"), "0");
+  EXPECT_EQ(digits(v, "Digit_MAT0"), "");
+  EXPECT_EQ(digits(v, "Digit_RMAT0"), "");
 }
 
 // "12.5" is twelve and a half under a regional setting that writes "12,5".
@@ -169,6 +171,8 @@ TEST_F(RealTimeOrlan, ATickedBoxSwitchesItsOutputBeforeTheNextPoll) {
 TEST_F(RealTimeOrlan, ABusyLinkKeepsTheSwitchForTheNextFreeTick) {
   ASSERT_NO_FATAL_FAILURE(connectUnit());
   T_Real_Orlan *v = view();
+  v->Timer1_Timer();
+  sim->clearRecords();
   box(v, 0)->setChecked(true);
   comms().CommsBusy = true;
   app().RtCount[0] = 77;
@@ -229,9 +233,119 @@ TEST_F(RealTimeOrlan, AUnitThatStopsAnsweringLeavesTheViewResponsive) {
   beat.stop();
   EXPECT_EQ(sim->frames(), QStringList({"20", "20", "20", "20"}));
   EXPECT_GT(handled, 3);
-  EXPECT_EQ(digits(v, "Digit_CNT0"), " 5");
+  // What the unit did not answer is not shown as current.
+  EXPECT_EQ(digits(v, "Digit_CNT0"), "");
+  EXPECT_EQ(text(v, "RTCText"), "Sin respuesta de la unidad");
   EXPECT_FALSE(comms().CommsBusy);
+  EXPECT_TRUE(app().CommStarted);
   ASSERT_NO_FATAL_FAILURE(disconnectUnit());
+}
+
+// Each value shows only when the poll got its reply; the rest is blank, the
+// LEDs of an unanswered state unlit, the switches off until a state is read.
+TEST_F(RealTimeOrlan, ValuesAPollDidNotGetShowBlank) {
+  comms().setReplyTimeOutOverride(100);
+  sim->state.features = FeatMath;
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  UnitState &u = sim->state;
+  u.totals[0] = 5;
+  u.flows[0] = "2.5";
+  u.probes[0] = "1.5";
+  u.math[0] = "7";
+  u.digIn = 1;
+  T_Real_Orlan *v = view();
+  struct Case {
+    const char *silent; // the command the unit stops answering
+    const char *counts, *flows, *probes, *math, *clock;
+    int led;
+  } cases[] = {
+      {"22", " 5", "", "", "", "Sin respuesta de la unidad", LedMedio::Spento},
+      {"29", " 5", " 2.5", "", "", "Sin respuesta de la unidad", LedMedio::Rosso},
+      {"5D", " 5", " 2.5", " 1.5", " 7", "Sin respuesta de la unidad", LedMedio::Rosso},
+      {"", " 5", " 2.5", " 1.5", " 7", nullptr, LedMedio::Rosso},
+  };
+  for (const Case &c : cases) {
+    sim->clearFaults();
+    if (*c.silent)
+      sim->addFault(Fault::NoReply, c.silent);
+    v->Timer1_Timer();
+    EXPECT_EQ(digits(v, "Digit_CNT0"), c.counts) << c.silent;
+    EXPECT_EQ(digits(v, "Digit_FL0"), c.flows) << c.silent;
+    EXPECT_EQ(digits(v, "Digit_AN0"), c.probes) << c.silent;
+    EXPECT_EQ(digits(v, "Digit_MAT0"), c.math) << c.silent;
+    EXPECT_EQ(colour(v, "Led_D0"), c.led) << c.silent;
+    EXPECT_EQ(box(v, 0)->isEnabled(), c.led == LedMedio::Rosso) << c.silent;
+    EXPECT_EQ(text(v, "RTCText"), c.clock ? QString(c.clock) : RealTimeView::rtcText()) << c.silent;
+  }
+}
+
+// The unit's end closed while the view polls: at once the view shows no
+// values, sends nothing more, and a switch ticked then is dropped; when the
+// unit is back, a new connection shows its values.
+TEST_F(RealTimeOrlan, ALostLinkBlanksTheViewAndAReconnectShowsTheUnitAgain) {
+  sim->state.countName[0] = "Pulsos";
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  sim->state.totals[0] = 5;
+  sim->state.digIn = 1;
+  T_Real_Orlan *v = view();
+  v->Timer1_Timer();
+  ASSERT_EQ(digits(v, "Digit_CNT0"), " 5");
+  box(v, 1)->setChecked(true);
+
+  sim->closeMaster();
+  QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
+  for (DigitBox *d : v->findChildren<DigitBox *>())
+    if (d->isVisibleTo(v))
+      EXPECT_EQ(d->digitDisplay(), "") << d->objectName().toStdString();
+  EXPECT_EQ(colour(v, "Led_D0"), LedMedio::Spento);
+  EXPECT_EQ(text(v, "RTCText"), "Sin comunicacion");
+  EXPECT_FALSE(box(v, 1)->isChecked());
+  EXPECT_FALSE(box(v, 1)->isEnabled());
+  const qsizetype sent = sim->rawInput().size();
+  v->Timer1_Timer();
+  EXPECT_EQ(sim->rawInput().size(), sent);
+  EXPECT_EQ(digits(v, "Digit_CNT0"), "");
+
+  // The unit back, on another device behind the same port number.
+  sim = std::make_unique<SimUnit>();
+  ASSERT_TRUE(sim->ok());
+  sim->state.clock = QDateTime::currentDateTime();
+  sim->state.totals[0] = 6;
+  sim->state.countName[0] = "Litros";
+  ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  v->Timer1_Timer();
+  EXPECT_EQ(digits(v, "Digit_CNT0"), " 6");
+  EXPECT_EQ(text(v, "Label_CNT_Name0"), "Litros");
+  EXPECT_EQ(colour(v, "Led_D0"), LedMedio::Spento);
+}
+
+// A unit that answers the greeting and then nothing shows nothing of the
+// unit connected before it: no names, values, math or clock of that one.
+TEST_F(RealTimeOrlan, ASilentUnitAfterAnotherShowsNothingOfTheFirst) {
+  comms().setReplyTimeOutOverride(100);
+  sim->state.features = FeatMath;
+  sim->state.countName[0] = "Pulsos";
+  sim->state.math[0] = "7";
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  sim->state.totals[0] = 5;
+  T_Real_Orlan *v = view();
+  v->Timer1_Timer();
+  ASSERT_EQ(text(v, "Label_CNT_Name0"), "Pulsos");
+  ASSERT_EQ(digits(v, "Digit_MAT0"), " 7");
+  ASSERT_NO_FATAL_FAILURE(disconnectUnit());
+
+  sim = std::make_unique<SimUnit>();
+  ASSERT_TRUE(sim->ok());
+  for (const char *c : {"44", "20", "22", "23", "25", "26", "27", "2A", "35", "36", "5D"})
+    sim->addFault(Fault::NoReply, c);
+  ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  v->Timer1_Timer();
+  EXPECT_EQ(text(v, "Label_CNT_Name0"), "");
+  EXPECT_EQ(digits(v, "Digit_CNT0"), "");
+  EXPECT_EQ(digits(v, "Digit_MAT0"), "");
+  EXPECT_EQ(text(v, "RTCText"), "Sin respuesta de la unidad");
 }
 
 TEST_F(RealTimeOrlan, AHiddenOrDisconnectedViewDoesNotPoll) {
@@ -256,12 +370,14 @@ TEST_F(RealTimeOrlan, AHiddenOrDisconnectedViewDoesNotPoll) {
   v->Timer1_Timer();
   EXPECT_EQ(digits(v, "Digit_CNT0"), " 5");
 
+  // Closed, it shows no value as if it were live.
   ASSERT_NO_FATAL_FAILURE(disconnectUnit());
   sim->clearRecords();
   sim->state.totals[0] = 6;
   v->Timer1_Timer();
   EXPECT_TRUE(sim->frames().isEmpty());
-  EXPECT_EQ(digits(v, "Digit_CNT0"), " 5");
+  EXPECT_EQ(digits(v, "Digit_CNT0"), "");
+  EXPECT_EQ(text(v, "RTCText"), "Sin comunicacion");
 }
 
 } // namespace

@@ -64,9 +64,9 @@ TEST_F(RealTimePavetra, PollsAndTakesTheNamesOfEachConnection) {
   EXPECT_EQ(colour(v, "Led_F1"), LedMedio::Rosso);
   EXPECT_EQ(text(v, "RTCText"), RealTimeView::rtcText());
   // The math frames keep their design captions; without the math bit their
-  // displays keep "0".
+  // displays show no value.
   EXPECT_EQ(w<QGroupBox>(v, "FrameCMat")->title(), "Canales matematicos");
-  EXPECT_EQ(digits(v, "Digit_RMAT0"), "0");
+  EXPECT_EQ(digits(v, "Digit_RMAT0"), "");
 
   // Another unit, another connection: its names.
   ASSERT_NO_FATAL_FAILURE(disconnectUnit());

@@ -1,13 +1,21 @@
-// Both real-time views with live values, as a person sees them in Spanish and
+// Both real-time views with live values, and the view and the general page
+// after a lost link, as a person sees them in Spanish and
 // in English: grabbed to shots/<suite>/<view>[-tab][-en].png and checked
 // for captions that do not fit and controls outside their frames.
+#include "link/Comms.h"
 #include "model/Model.h"
 #include "model/PageRegistry.h"
+#include "platform/widgets/DigitBox.h"
 #include "service/RealTimeView.h"
+#include "shell/General.h"
 #include "support/PageShots.h"
+#include "support/PortMap.h"
+#include "support/SimUnit.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -46,6 +54,9 @@ protected:
     a.RtCount[3] = 2147483647;
     for (int i = 0; i < 8; ++i)
       a.RtMathReg[size_t(i)] = QString::number(12.5 * i - 20);
+    // All of it as a poll of this connection had read it.
+    for (int k = 0; k < Comms::ReplyKinds; ++k)
+      comms().markRead(Comms::Reply(k));
   }
 
   // The view shown on its own, one tick run (the link is closed, so the tick
@@ -78,6 +89,37 @@ TEST_P(RealTimeShots, ViewsWithValuesAreTidy) {
   ASSERT_NE(pavetra, nullptr);
   shoot(pavetra, "T_Real_Pavetra", shotFile("T_Real_Pavetra"));
   app().CommStarted = false;
+  comms().CloseComs(false);
+}
+
+// The view after the unit's end of the line closed while it polled: blank
+// values, unlit LEDs, the clock label saying why.
+TEST_P(RealTimeShots, ViewAfterALostLinkIsTidy) {
+  PortMap ports;
+  SimUnit sim;
+  ASSERT_TRUE(sim.ok());
+  sim.state.clock = QDateTime::currentDateTime();
+  sim.state.features = FeatMath;
+  sim.state.countName[0] = "Pulsos";
+  sim.state.totals[0] = 1500;
+  sim.state.digIn = 0x5;
+  ASSERT_TRUE(ports.map(141, sim.slavePath()));
+  auto *general = dynamic_cast<General *>(PageRegistry::instance().page("General"));
+  ASSERT_NE(general, nullptr);
+  general->findChild<QTimer *>("TimerComms")->stop();
+  general->ensureUi();
+  auto *list = general->findChild<QComboBox *>("Puerto");
+  list->setCurrentIndex(list->findText("COM 141"));
+  general->IniCom_Click();
+  general->TimerComms_Timer();
+  ASSERT_TRUE(app().CommStarted);
+  RealTimeView *orlan = ticked("T_Real_Orlan");
+  ASSERT_NE(orlan, nullptr);
+  ASSERT_EQ(orlan->findChild<DigitBox *>("Digit_CNT0")->digitDisplay(), " 1500");
+  sim.closeMaster();
+  QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
+  shoot(orlan, "T_Real_Orlan lost", shotFile("T_Real_Orlan-lost"));
+  shoot(general, "General lost", shotFile("General-lost"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RealTimeShots, ::testing::Values(1, 2));

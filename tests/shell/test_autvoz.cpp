@@ -168,7 +168,13 @@ TEST_F(AutVozPageTest, WithoutAConnectionTheTransferButtonsAreOffAndNoWarning) {
   EXPECT_FALSE(w<QPushButton>("ReadBut")->isEnabled());
   EXPECT_FALSE(w<QPushButton>("WriteBut")->isEnabled());
   EXPECT_TRUE(w<QLabel>("WarningText")->isHidden());
+  // Connected, the unit's capability word not read: no verdict either way.
   app().CommStarted = true;
+  app().Features = FeatMissedCallMacro;
+  page->Timer1_Timer();
+  EXPECT_FALSE(w<QPushButton>("ReadBut")->isEnabled());
+  EXPECT_TRUE(w<QLabel>("WarningText")->isHidden());
+  app().InfoRead = InfoFeatures;
   app().Features = 0;
   page->Timer1_Timer();
   EXPECT_FALSE(w<QLabel>("WarningText")->isHidden());

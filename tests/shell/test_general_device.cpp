@@ -6,6 +6,7 @@
 #include "model/PageRegistry.h"
 #include "shell/Aut_Voz.h"
 #include "shell/General.h"
+#include "platform/core/CommPort.h"
 #include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimUnit.h"
@@ -196,21 +197,29 @@ TEST_F(GeneralDeviceTest, ModemConnectWithAccessCodeAndHangUp) {
 }
 
 TEST_F(GeneralDeviceTest, ClockOfferAnsweredBothWays) {
+  comms().setReplyTimeOutOverride(150);
   struct Case {
     qint64 offsetSecs;
     bool asked;
     MsgResult answer;
     bool set;
-  } cases[] = {{-86400, true, MsgResult::Yes, true}, // a day off, same time of day
-               {720, true, MsgResult::No, false},
-               {-480, false, MsgResult::No, false}}; // the sim's clock stands still: margins
+    bool confirmed;
+  } cases[] = {{-86400, true, MsgResult::Yes, true, true}, // a day off, same time of day
+               {720, true, MsgResult::No, false, true},
+               {-480, false, MsgResult::No, false, true}, // the sim's clock stands still: margins
+               {3600, true, MsgResult::Yes, true, false}}; // the unit does not confirm: told
   for (const Case &c : cases) {
     sim->clearRecords();
+    sim->clearFaults();
+    if (!c.confirmed)
+      sim->addFault(Fault::NoReply, "5C");
     sim->state.clock = QDateTime::currentDateTime().addSecs(c.offsetSecs);
     if (c.asked)
       scripted().expectMessage("no esta sincronizada", c.answer);
+    if (!c.confirmed)
+      scripted().expectMessage("La unidad no confirmo la nueva hora");
     connectUnit();
-    EXPECT_EQ(sim->countFrames("5C"), c.set ? 1 : 0) << c.offsetSecs;
+    EXPECT_EQ(sim->countFrames("5C"), c.set ? (c.confirmed ? 1 : 4) : 0) << c.offsetSecs;
     EXPECT_TRUE(scripted().allConsumed()) << c.offsetSecs;
     click("IniCom");
     page->TimerComms_Timer();
@@ -224,7 +233,8 @@ TEST_F(GeneralDeviceTest, NoClockQuestionWhenTheClockWasNotReadInThisConnection)
   sim->addFault(Fault::BadChecksum, "5D");
   connectUnit();
   EXPECT_EQ(sim->countFrames("5C"), 0);
-  EXPECT_EQ(app().DeviceRTC, QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+  // Nor is the last unit's clock kept as this one's.
+  EXPECT_FALSE(app().DeviceRTC.isValid());
 }
 
 TEST_F(GeneralDeviceTest, UnitStopsAnsweringMidSession) {
@@ -245,12 +255,163 @@ TEST_F(GeneralDeviceTest, UnitStopsAnsweringMidSession) {
   EXPECT_EQ(w<QLineEdit>("NameBox")->text(), "Held before");
   EXPECT_TRUE(page->isEnabled());
   EXPECT_FALSE(comms().CommsBusy);
-  // Information reads on later ticks do nothing harmful; a stop still ends it.
-  page->TimerComms_Timer();
-  click("IniCom");
+  // The loss closed the connection: the status names the port it was on, and
+  // the page is as after a stop.
+  EXPECT_TRUE(status().endsWith("Se perdio la comunicacion con COM 123 (" + sim->slavePath() + ")"))
+      << status().toStdString();
+  EXPECT_FALSE(app().CommStarted);
+  EXPECT_EQ(w<QPushButton>("IniCom")->text(), "Iniciar comunicacion");
+  EXPECT_FALSE(w<QPushButton>("Leer")->isEnabled());
+  EXPECT_FALSE(w<QPushButton>("Escribir")->isEnabled());
+  // Later ticks send nothing.
   page->TimerComms_Timer();
   EXPECT_FALSE(app().CommStarted);
-  EXPECT_EQ(status(), "Comunicacion no iniciada");
+}
+
+// The unit's end closed while the connection is idle: at once the page is as
+// after "Cerrar comunicacion", the status line says the connection was lost
+// and names the port, the voice page's transfer buttons go off, and a
+// transfer asked for is dropped. With the unit back, "Iniciar comunicacion"
+// connects again.
+TEST_F(GeneralDeviceTest, ALostLinkShowsAtOnceAndTheUnitCanBeConnectedAgain) {
+  sim->state.features = quint32(FeatAll & ~FeatExtPhoneMask);
+  connectUnit();
+  page->Timer1_Timer();
+  ASSERT_FALSE(w<QLabel>("WarningText")->isHidden());
+  auto *voice = dynamic_cast<Aut_Voz *>(PageRegistry::instance().page("Aut_Voz"));
+  ASSERT_NE(voice, nullptr);
+  voice->ensureUi();
+  voice->Timer1_Timer();
+  ASSERT_TRUE(voice->findChild<QPushButton *>("ReadBut")->isEnabled());
+  const QString device = sim->slavePath();
+
+  sim->closeMaster();
+  QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
+  EXPECT_EQ(status(), "Se perdio la comunicacion con COM 123 (" + device + ")");
+  EXPECT_EQ(w<QPushButton>("IniCom")->text(), "Iniciar comunicacion");
+  EXPECT_FALSE(w<QPushButton>("Leer")->isEnabled());
+  EXPECT_FALSE(w<QPushButton>("Escribir")->isEnabled());
+  EXPECT_TRUE(w<QLabel>("WarningText")->isHidden());
+  voice->Timer1_Timer();
+  EXPECT_FALSE(voice->findChild<QPushButton *>("ReadBut")->isEnabled());
+  EXPECT_FALSE(comms().LocalCom().PortOpen());
+
+  // The unit back, behind the same port number.
+  sim = std::make_unique<SimUnit>();
+  ASSERT_TRUE(sim->ok());
+  sim->state.clock = QDateTime::currentDateTime();
+  sim->state.features = quint32(FeatAll);
+  sim->state.serial = "OS999";
+  ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+  connectUnit();
+  EXPECT_EQ(status(), "Comunicacion iniciada");
+  EXPECT_EQ(w<QLabel>("SerialText")->text(), "OS999");
+  EXPECT_EQ(w<QPushButton>("IniCom")->text(), "Cerrar comunicacion");
+}
+
+// A stop asked for just before the link is lost is done by the loss: the
+// next tick does not start a new connection.
+TEST_F(GeneralDeviceTest, AStopAskedForBeforeTheLossIsNotTakenForAStart) {
+  connectUnit();
+  click("IniCom");
+  sim->closeMaster();
+  QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
+  page->TimerComms_Timer();
+  EXPECT_FALSE(app().CommStarted);
+  EXPECT_TRUE(status().startsWith("Se perdio la comunicacion con COM 123")) << status().toStdString();
+  EXPECT_TRUE(scripted().allConsumed());
+}
+
+// Unit A, then unit B whose information list does not come (or stops after
+// one line): the page shows nothing of A, the voice page's status of A's list
+// is gone, and neither transfer runs without B's capability word.
+TEST_F(GeneralDeviceTest, ANewConnectionShowsNothingOfTheUnitBefore) {
+  comms().setReplyTimeOutOverride(150);
+  connectUnit();
+  ASSERT_EQ(w<QLabel>("SerialText")->text(), "OS0012345");
+  auto *voice = dynamic_cast<Aut_Voz *>(PageRegistry::instance().page("Aut_Voz"));
+  ASSERT_NE(voice, nullptr);
+  voice->ensureUi();
+  voice->Timer1_Timer();
+  QTest::mouseClick(voice->findChild<QPushButton *>("ReadBut"), Qt::LeftButton);
+  ASSERT_EQ(voice->findChild<QLabel *>("StateLabel")->text(), "Lista leida con exito");
+  click("IniCom");
+  page->TimerComms_Timer();
+
+  struct Case {
+    const char *name;
+    SimUnit::FaultRule fault;
+    const char *firm;
+  } cases[] = {
+      {"no list", {Fault::NoReply, "44", -1, 0, {}}, ""},
+      {"one line", {Fault::ListCutShort, "44", -1, 1, {}}, "3.00"},
+  };
+  for (const Case &c : cases) {
+    sim = std::make_unique<SimUnit>();
+    ASSERT_TRUE(sim->ok());
+    sim->state.clock = QDateTime::currentDateTime();
+    sim->state.version = "300";
+    sim->state.dumpLines = {"DNAME,B"};
+    sim->addFault(c.fault);
+    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+    connectUnit();
+    EXPECT_EQ(w<QLabel>("FirmText")->text(), c.firm) << c.name;
+    for (const char *info : {"SerialText", "VBatText", "Label9", "MaxHText", "UsedHText"})
+      EXPECT_EQ(w<QLabel>(info)->text(), "") << c.name << " " << info;
+    EXPECT_EQ(w<QProgressBar>("RSSIBar")->value(), 0) << c.name;
+    EXPECT_EQ(voice->findChild<QLabel *>("StateLabel")->text(), "") << c.name;
+    voice->Timer1_Timer();
+    EXPECT_FALSE(voice->findChild<QPushButton *>("ReadBut")->isEnabled()) << c.name;
+    EXPECT_TRUE(voice->findChild<QLabel *>("WarningText")->isHidden()) << c.name;
+
+    for (const char *button : {"Escribir", "Leer"}) {
+      sim->clearRecords();
+      click(button);
+      page->TimerComms_Timer();
+      EXPECT_EQ(status(), "Error! no se pudieron leer las capacidades de esta unidad; cierre y vuelva a iniciar la "
+                          "comunicacion")
+          << c.name << " " << button;
+      EXPECT_EQ(sim->countFrames("45"), 0) << c.name;
+      EXPECT_EQ(sim->countFrames("42"), 0) << c.name;
+    }
+    EXPECT_EQ(app().GeneralConf.Nombre, "") << c.name;
+    click("IniCom");
+    page->TimerComms_Timer();
+    ASSERT_FALSE(app().CommStarted);
+  }
+}
+
+// A connection that cannot start says at once why, naming the port; nothing
+// is sent anywhere.
+TEST_F(GeneralDeviceTest, APortThatCannotOpenSaysWhyAndNamesIt) {
+  const QString regular = dir.filePath("not-a-tty");
+  QFile f(regular);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  CommPort holder; // another opening holds the unit's device
+  holder.setCommPort(Port);
+  ASSERT_TRUE(holder.setPortOpen(true)) << holder.errorText().toStdString();
+  struct Case {
+    QString device;
+    const char *why;
+  } cases[] = {
+      {dir.filePath("no-such-tty"), "el dispositivo no existe"},
+      {regular, "no es un puerto serie"},
+      {dir.path(), "no es un puerto serie"},
+      {sim->slavePath(), "otro programa lo esta usando"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(ports.map(Port, c.device));
+    const QString expected = "No se pudo abrir COM 123 (" + c.device + "): " + c.why;
+    scripted().expectMessage(expected);
+    click("IniCom");
+    page->TimerComms_Timer();
+    EXPECT_EQ(status(), expected);
+    EXPECT_FALSE(app().CommStarted) << c.why;
+    EXPECT_TRUE(scripted().allConsumed()) << c.why;
+    EXPECT_EQ(w<QPushButton>("IniCom")->text(), "Iniciar comunicacion");
+  }
+  EXPECT_TRUE(sim->rawInput().isEmpty());
 }
 
 TEST_F(GeneralDeviceTest, UnitFallsSilentDuringADownload) {
