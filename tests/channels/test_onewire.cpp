@@ -180,8 +180,9 @@ TEST_F(OneWireTest, AnAddressTheBoxesCannotShowIsShownRefusedBesideItsText) {
       EXPECT_EQ(p.color(QPalette::Base) == QColor(255, 0, 0), c.refused) << k;
     }
     EXPECT_EQ(w("StoredID")->isVisibleTo(page), c.labelled);
-    if (c.labelled)
+    if (c.labelled) {
       EXPECT_EQ(w<QLabel>("StoredID")->text(), QString("Direccion guardada: %1 / 000.000.000.000").arg(c.stored));
+    }
     page->ChangeIndex(2);
     EXPECT_EQ(rec(1).Address1, c.kept);
   }
