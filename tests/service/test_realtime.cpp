@@ -295,8 +295,9 @@ TEST_F(RealTimeOrlan, ALostLinkBlanksTheViewAndAReconnectShowsTheUnitAgain) {
   sim->closeMaster();
   QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
   for (DigitBox *d : v->findChildren<DigitBox *>()) {
-    if (d->isVisibleTo(v))
+    if (d->isVisibleTo(v)) {
       EXPECT_EQ(d->digitDisplay(), "") << d->objectName().toStdString();
+    }
   }
   EXPECT_EQ(colour(v, "Led_D0"), LedMedio::Spento);
   EXPECT_EQ(text(v, "RTCText"), "Sin comunicacion");
