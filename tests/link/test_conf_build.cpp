@@ -233,6 +233,12 @@ TEST(ConfBuild, NoticesForWhatTheUnitCannotTakeAsStored) {
        [](AppState &m) { m.GeneralConf.RenvT = 35791394; }, "RETRYTIME= 2147483640", {}},
       {"resend interval one minute further", FeatRetry, [](AppState &m) { m.GeneralConf.RenvT = 35791395; },
        "RETRYTIME= 2147483647", "Reenvio de alarmas: 35791395 minutos"},
+      {"macro lines past the forty sent, up to the page's last", 0,
+       [](AppState &m) {
+         m.MacroLines[39] = "F1={X}", m.MacroLines[40] = "F2={Y}", m.MacroLines[55] = "F3={Z}";
+         m.MacroLines[56] = "F4={W}";
+       },
+       "F1={X}", ": 2 lineas no se enviaron"},
   };
   for (const Case &c : cases) {
     auto m = std::make_unique<AppState>();
@@ -355,6 +361,20 @@ TEST(ConfBuild, ChannelBlocksAndRulesUnderOtherCounts) {
       {"GPRS disabled", FeatGprs, none, [](AppState &m) { m.GprsConf.Enabled = false; }, {"GPRSDIS"}, {"GPRSEN"}},
       {"old-style mask of a phone without mask mode", 0, none,
        [](AppState &m) { setPhone(m, 0, "600", 1, 0, 0, {21, 22}); }, {"+TLF=600,Prio=1,PRV0"}, {}},
+      {"action lists carry their first eight codes", 0, none,
+       [](AppState &m) { m.LTimers[0] = {true, 1, acts({1, 0, 0, 0, 0, 0, 0, 8, 9})}; }, {"LT0= 86400,ACT= 1 8"}, {}},
+      {"telephones up to the twentieth", 0, none,
+       [](AppState &m) {
+         setPhone(m, 19, "619", 1, 0, 0, {});
+         setPhone(m, 20, "620", 1, 0, 0, {});
+       },
+       {"+TLF=619,Prio=1,PRV0"}, {"+TLF=620"}},
+      {"timers up to the sixteenth of each kind", FeatMTimer, none,
+       [](AppState &m) {
+         m.LTimers[16].Habil = m.CTimers[16].Habil = m.WTimers[16].Habil = m.MTimers[16].Habil = true;
+       },
+       {"-LT15", "-CT15", "-WT15", "-MT15"},
+       {"LT16", "-LT16", "CT16", "-CT16", "WT16", "-WT16", "MT16", "-MT16"}},
       {"resend, long timer and window at their extremes", FeatRetry, none,
        [](AppState &m) {
          m.GeneralConf.RenvT = 2147483647;

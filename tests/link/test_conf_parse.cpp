@@ -137,6 +137,10 @@ std::vector<Case> cases() {
       {0, "TLF,3,600123456,99999,1,65535", // a priority that does not fit is skipped
        merge({{{"AuthPhones[3].Number", "600123456"}, {"AuthPhones[3].Prv", "1"}, {"AuthPhones[3].MaskMode", "0"}},
               phoneMask(3, {})})},
+      {0, "TLF,4,123,1,1,65535", // the shortest number taken: three characters
+       merge({{{"AuthPhones[4].Number", "123"}, {"AuthPhones[4].Prio", "1"}, {"AuthPhones[4].Prv", "1"},
+               {"AuthPhones[4].MaskMode", "0"}},
+              phoneMask(4, {})})},
       {0, "TLF,4,12,1,1,0", {}},
       {0, "TLF,21,600123456,1,1,0", {}},
       {0, "TLF,x,600123456,1,1,0", {}},
