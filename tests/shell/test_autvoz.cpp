@@ -151,6 +151,7 @@ TEST_F(AutVozPageTest, MacroFromAFile) {
     const char *file;
     int macro;
   } cases[] = {{"[AUT_VOZ]\r\nMACRO=-1\r\n", -1},
+               {"[AUT_VOZ]\r\nMACRO=-2\r\n", -1},
                {"[AUT_VOZ]\r\nMACRO= 39\r\n", 39},
                {"[AUT_VOZ]\r\nMACRO= 40\r\n", -1},
                {"[AUT_VOZ]\r\nMACRO=99999\r\n", -1},
