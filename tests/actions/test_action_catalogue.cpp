@@ -119,6 +119,18 @@ TEST_F(ActEditTest, ANinthActionIsRefusedWithTheLimitMessage) {
   EXPECT_EQ(scripted().seenTitles.value(0), QString(edition::ProductName));
 }
 
+// The eighth action still goes in, with no message.
+TEST_F(ActEditTest, AnEighthActionIsTaken) {
+  const ActionList out = run(ActionList{1, 2, 3, 4, 5, 6, 7, 0, 0}, [](QDialog &d) {
+    d.findChild<QListWidget *>("RefList")->setCurrentRow(20);
+    d.findChild<QPushButton *>("AddButton")->click();
+    EXPECT_EQ(shown(d).size(), 8);
+    return ok(d);
+  });
+  EXPECT_NE(out[7], 0);
+  EXPECT_EQ(out[8], 0);
+}
+
 TEST_F(ActEditTest, BufferEntryEightIsNeverTouched) {
   app().ActionBuffer[8] = 1234;
   run(ActionList{1, 0, 0, 0, 0, 0, 0, 0, 0}, ok);

@@ -338,6 +338,17 @@ TEST_F(TimerPagesTest, PeriodBoxesStoreOnlyWholeNumbers) {
   EXPECT_EQ(child<QLineEdit>(l, n("Period", 1))->text(), "-32768");
 }
 
+// Each day of the month mask is its own bit: day n is bit n-1, each alone.
+TEST(MonthlyDayMask, EachDayIsItsOwnBit) {
+  for (int bit = 0; bit < 32; ++bit) {
+    QString want(32, '0');
+    want[bit] = '1';
+    EXPECT_EQ(MTimer::Dec2Bin(double(1ull << bit)), want) << "bit " << bit;
+  }
+  // One past the 32 bits is no mask the unit has: every day.
+  EXPECT_EQ(MTimer::Dec2Bin(4294967296.0), QString(32, '1'));
+}
+
 TEST_F(TimerPagesTest, MonthlyDayMasksWithTheLastDay) {
   EXPECT_EQ(MTimer::Dec2Bin(5), "101" + QString(29, '0'));
   EXPECT_EQ(MTimer::Dec2Bin(2147483648.0), QString(31, '0') + "1");

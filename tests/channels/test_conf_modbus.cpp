@@ -183,4 +183,17 @@ TEST_F(ConfModbusTest, TimerWaitsForTheShowAndLeavesAnUnbuiltPageAlone) {
   EXPECT_EQ(app().ModbusBaud, 1200);
 }
 
+// The gate reads the slave-mode bit (0x2000) alone: its neighbours do not open
+// it, and no other bit closes it.
+TEST_F(ConfModbusTest, TheGateReadsTheSlaveModeBitAlone) {
+  app().CommStarted = true;
+  for (qint32 features : {0x1000, 0x2000, 0x4000, 0x1ffff & ~0x2000, 0x1ffff}) {
+    app().Features = features;
+    page->Timer1_Timer();
+    const bool slave = features & 0x2000;
+    EXPECT_EQ(warningShown(), !slave) << std::hex << features;
+    EXPECT_EQ(opt("SlaveOpt")->isEnabled(), slave) << std::hex << features;
+  }
+}
+
 } // namespace

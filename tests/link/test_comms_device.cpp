@@ -323,4 +323,40 @@ TEST_F(CommsTest, ProbeIdComesFromItsOwnReplyOnly) {
   link->CommsBusy = false;
 }
 
+// The math values and names are asked for by the math bit (0x40) alone.
+TEST_F(CommsTest, RealTimeAndNamesReadTheMathBitAlone) {
+  open();
+  for (qint32 features : {0x20, 0x40, 0x80, 0x1ffff & ~0x40}) {
+    const bool math = features & 0x40;
+    app().Features = features;
+    sim->clearRecords();
+    EXPECT_TRUE(link->ReadRealTime());
+    EXPECT_EQ(sent(), math ? QStringList({"20", "22", "23", "29", "28", "36"}) : QStringList({"20", "22", "23", "36"}))
+        << std::hex << features;
+    sim->clearRecords();
+    EXPECT_TRUE(link->ReadIOParameter());
+    EXPECT_EQ(sent().contains("2A"), math) << std::hex << features;
+  }
+}
+
+// Each bit of the output word switches its own output on and the others off;
+// outputs are counted up to 16, the bits of the word.
+TEST_F(CommsTest, EachOutputBitSwitchesItsOwnOutput) {
+  open();
+  struct Case {
+    qint16 count;
+    int bit; // the one bit set
+  };
+  const Case cases[] = {{2, 0}, {2, 1}, {2, 2}, {0, 0}, {17, 15}};
+  for (const Case &c : cases) {
+    app().OutputCount = c.count;
+    sim->clearRecords();
+    EXPECT_TRUE(link->SetOutput(qint16(1u << c.bit)));
+    QStringList want;
+    for (int n = 0; n < std::min<int>(c.count, 16); ++n)
+      want << QString(n == c.bit ? "47%1" : "48%1").arg(n);
+    EXPECT_EQ(sent(), want) << c.count << " outputs, bit " << c.bit;
+  }
+}
+
 } // namespace

@@ -224,4 +224,21 @@ TEST_F(CommsTest, SendConfLineRejectionAndAcknowledgement) {
   EXPECT_FALSE(link->SendConfLine({}));
 }
 
+// The count says how many entries the list holds: only those are checked for
+// commas and sent, and the checksum covers just them.
+TEST_F(CommsTest, OnlyTheEntriesTheCountHoldsAreCheckedAndSent) {
+  open();
+  setList({"600111222", "600333444", "600,555"});
+  app().AutVozCount = 2;
+  EXPECT_TRUE(link->WriteAutVoz());
+  EXPECT_EQ(sent(), QStringList({"41CLRTEL", "45000+TEL=600111222", "45001+TEL=600333444", "46002", "4E",
+                                 "41CLRVCAUTMACRO"}));
+  EXPECT_EQ(app().AutVozCRC, qint32(qint16(SimUnit::voiceCrc({"600111222", "600333444"}))));
+  sim->clearRecords();
+  app().AutVozCount = 3;
+  scripted().expectMessage("La entrada 3 de la lista contiene una coma");
+  EXPECT_FALSE(link->WriteAutVoz());
+  EXPECT_TRUE(sent().isEmpty());
+}
+
 } // namespace

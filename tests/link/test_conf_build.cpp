@@ -5,7 +5,9 @@
 #include "link/ConfUpload.h"
 #include "model/Lang.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -231,6 +233,12 @@ TEST(ConfBuild, NoticesForWhatTheUnitCannotTakeAsStored) {
        [](AppState &m) { m.GeneralConf.RenvT = 35791394; }, "RETRYTIME= 2147483640", {}},
       {"resend interval one minute further", FeatRetry, [](AppState &m) { m.GeneralConf.RenvT = 35791395; },
        "RETRYTIME= 2147483647", "Reenvio de alarmas: 35791395 minutos"},
+      {"macro lines past the forty sent, up to the page's last", 0,
+       [](AppState &m) {
+         m.MacroLines[39] = "F1={X}", m.MacroLines[40] = "F2={Y}", m.MacroLines[55] = "F3={Z}";
+         m.MacroLines[56] = "F4={W}";
+       },
+       "F1={X}", ": 2 lineas no se enviaron"},
   };
   for (const Case &c : cases) {
     auto m = std::make_unique<AppState>();
@@ -353,6 +361,20 @@ TEST(ConfBuild, ChannelBlocksAndRulesUnderOtherCounts) {
       {"GPRS disabled", FeatGprs, none, [](AppState &m) { m.GprsConf.Enabled = false; }, {"GPRSDIS"}, {"GPRSEN"}},
       {"old-style mask of a phone without mask mode", 0, none,
        [](AppState &m) { setPhone(m, 0, "600", 1, 0, 0, {21, 22}); }, {"+TLF=600,Prio=1,PRV0"}, {}},
+      {"action lists carry their first eight codes", 0, none,
+       [](AppState &m) { m.LTimers[0] = {true, 1, acts({1, 0, 0, 0, 0, 0, 0, 8, 9})}; }, {"LT0= 86400,ACT= 1 8"}, {}},
+      {"telephones up to the twentieth", 0, none,
+       [](AppState &m) {
+         setPhone(m, 19, "619", 1, 0, 0, {});
+         setPhone(m, 20, "620", 1, 0, 0, {});
+       },
+       {"+TLF=619,Prio=1,PRV0"}, {"+TLF=620"}},
+      {"timers up to the sixteenth of each kind", FeatMTimer, none,
+       [](AppState &m) {
+         m.LTimers[16].Habil = m.CTimers[16].Habil = m.WTimers[16].Habil = m.MTimers[16].Habil = true;
+       },
+       {"-LT15", "-CT15", "-WT15", "-MT15"},
+       {"LT16", "-LT16", "CT16", "-CT16", "WT16", "-WT16", "MT16", "-MT16"}},
       {"resend, long timer and window at their extremes", FeatRetry, none,
        [](AppState &m) {
          m.GeneralConf.RenvT = 2147483647;
@@ -433,6 +455,120 @@ TEST(ConfBuild, ATextThatWouldBreakALineIsFoundWhereItIs) {
     // Without the pages, no caption is declared: the member names the field.
     const QString msg = UploadTextFaultMessage(*plan.badText);
     EXPECT_TRUE(msg.contains(plan.badText->page) && msg.contains(c.field)) << msg.toStdString();
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The channel lines of one kind in an upload of the empty model: the
+// configuration line (or disable line) of each channel, then its alarm slots.
+struct BlockKind {
+  const char *re;     // the lines of this kind (and nothing else)
+  const char *head;   // lines sent once before the channels; empty: none
+  const char *config; // %1 = channel; empty: the kind has none
+  const char *alarm;  // %1 = channel, %2 = slot; empty: the kind has none
+  int slotCount;
+};
+const BlockKind Digital{"^(DINAME|[-+]ALMD)\\d", "", "DINAME%1=", "-ALMD%1,INDEX= %2", 4};
+const BlockKind Analog{"^(DISAI|AICONF|[-+]ALMA)\\d", "", "DISAI%1", "-ALMA%1,INDEX= %2", 4};
+const BlockKind Flow{"^(FLOWCONF|[-+]ALMFLOW)\\d", "", "FLOWCONF%1=,UNIT=,TB=0,RATIO=0", "-ALMFLOW%1,INDEX= %2", 4};
+const BlockKind Groups{"^AGRP\\d", "", "AGRP%1= 0,T= 0,V= 0", "", 0};
+const BlockKind Flags{"^[-+]ALMF\\d", "", "", "-ALMF%1,INDEX= %2", 1};
+const BlockKind Modbus{"^(BAUD=|MBSLAVE|DISMB\\d|MBCONF\\d|[-+]ALMMB\\d)", "BAUD= 0", "DISMB%1", "-ALMMB%1,INDEX= %2", 1};
+const BlockKind OneWire{"^(DISONEW|ONEWCONF|[-+]ALMOW)\\d", "", "DISONEW%1", "-ALMOW%1,INDEX= %2", 4};
+const BlockKind Math{"^(DISMC|MCCONF|[-+]ALMM)\\d", "", "DISMC%1", "-ALMM%1,INDEX= %2", 1};
+const BlockKind Aux{"^(DISAUX|AUXCONF|[-+]ALMAUX)\\d", "", "DISAUX%1", "-ALMAUX%1,INDEX= %2", 4};
+
+// The edition's counts bound the channels sent by the room the unit has for
+// each kind (written out here: 9 digital, 4 analog and groups, 9 flow, 4
+// 1-Wire, 4 auxiliary; MODBUS sends all 32 once its count is above 0; math 4
+// and flags 16 go by their capability bit). Rows on each side of every limit.
+TEST(ConfBuild, EachChannelKindSendsItsChannelsUpToItsCountAndItsRoom) {
+  struct Case {
+    const BlockKind &kind;
+    qint32 features;
+    EditionCounts counts;
+    int channels; // sent, each with its alarm slots
+  };
+  const Case cases[] = {
+      {Digital, 0, {.Digital = -1}, 0}, {Digital, 0, {.Digital = 0}, 0},   {Digital, 0, {.Digital = 1}, 1},
+      {Digital, 0, {.Digital = 8}, 8},  {Digital, 0, {.Digital = 9}, 9},   {Digital, 0, {.Digital = 10}, 9},
+      {Analog, 0, {.Analog = 0}, 0},    {Analog, 0, {.Analog = 1}, 1},     {Analog, 0, {.Analog = 3}, 3},
+      {Analog, 0, {.Analog = 4}, 4},    {Analog, 0, {.Analog = 5}, 4},     {Groups, 0, {.Analog = 0}, 0},
+      {Groups, 0, {.Analog = 1}, 1},    {Groups, 0, {.Analog = 3}, 3},     {Groups, 0, {.Analog = 4}, 4},
+      {Groups, 0, {.Analog = 5}, 4},    {Flow, 0, {.Flow = 0}, 0},         {Flow, 0, {.Flow = 1}, 1},
+      {Flow, 0, {.Flow = 8}, 8},        {Flow, 0, {.Flow = 9}, 9},         {Flow, 0, {.Flow = 10}, 9},
+      {OneWire, 0, {.OneWire = 0}, 0},  {OneWire, 0, {.OneWire = 1}, 1},   {OneWire, 0, {.OneWire = 3}, 3},
+      {OneWire, 0, {.OneWire = 4}, 4},  {OneWire, 0, {.OneWire = 5}, 4},   {Aux, 0, {.Aux = 0}, 0},
+      {Aux, 0, {.Aux = 1}, 1},          {Aux, 0, {.Aux = 3}, 3},           {Aux, 0, {.Aux = 4}, 4},
+      {Aux, 0, {.Aux = 5}, 4},          {Modbus, 0, {.Modbus = 0}, 0},     {Modbus, 0, {.Modbus = 1}, 32},
+      {Modbus, 0, {.Modbus = 32}, 32},  {Modbus, 0, {.Modbus = 33}, 32},   {Math, 0, {}, 0},
+      {Math, 0x40, {}, 4},              {Flags, 0, {}, 0},                 {Flags, 0x4, {}, 16},
+  };
+  for (const Case &c : cases) {
+    AppState m;
+    const QRegularExpression re(QString::fromLatin1(c.kind.re));
+    const QStringList got = BuildConfLines(m, c.features, c.counts).lines.filter(re);
+    QStringList want;
+    if (c.channels > 0 && *c.kind.head)
+      want << c.kind.head;
+    for (int i = 0; i < c.channels; ++i) {
+      if (*c.kind.config)
+        want << QString(c.kind.config).arg(i);
+      for (int s = 0; s < c.kind.slotCount; ++s)
+        want << QString(c.kind.alarm).arg(i).arg(s);
+    }
+    EXPECT_EQ(got, want) << c.kind.re << " under counts " << c.counts.Analog << "/" << c.counts.Digital << "/"
+                         << c.counts.Flow << "/" << c.counts.Modbus << "/" << c.counts.OneWire << "/"
+                         << c.counts.Aux << ", features " << c.features << ": " << got.join(" | ").toStdString();
+  }
+}
+
+// Every capability bit on its own and every bit missing from all the others:
+// each part of the set that a bit decides comes and goes with that bit alone
+// (bit values written out, so a constant off by one bit fails here).
+TEST(ConfBuild, EachCapabilityBitDecidesItsOwnPartsOfTheSet) {
+  struct Part {
+    qint32 needs; // every one of these bits
+    const char *prefix;
+    const char *contains;
+  };
+  const Part parts[] = {
+      {0x1, "RETRYMAX=", ""},
+      {0x2, "APNSERVER=", ""},
+      {0x4, "-ALMF0,", ""},
+      {0x8, "+ALMA0=", ",P="},
+      {0x2 | 0x10, "FTPIP=", ""},
+      {0x20, "MBCONF0=", ",CONST="},
+      {0x20, "+ALMMB0=", ",P="},
+      {0x40, "DISMC0", ""},
+      {0x80, "DINAME0=", ",NC"},
+      {0x200, "MBCONF0=", ",32BIT"},
+      {0x800, "-MT0", ""},
+      {0x2000, "MBSLAVE=", ""},
+      {0x10000, "+TLF=", ",MASKMODE"},
+  };
+  auto m = std::make_unique<AppState>();
+  m->DigitalInputs[0].NC = true;
+  m->AnalogInputs[0].Habil[0] = true, m->AnalogInputs[0].Siempre[0] = true;
+  ModbusChannel &b = m->ModbusChannels[0];
+  b.Mult = 1, b.Type = 1, b.Habil[0] = true, b.Siempre[0] = true;
+  setPhone(*m, 0, "600", 1, 0, 0, {});
+  const EditionCounts counts{.Analog = 1, .Digital = 1, .Modbus = 1};
+  std::vector<qint32> rows{0, 0x1ffff};
+  for (int bit = 0; bit < 17; ++bit)
+    rows.insert(rows.end(), {1 << bit, 0x1ffff & ~(1 << bit)});
+  for (qint32 features : rows) {
+    const QStringList lines = BuildConfLines(*m, features, counts).lines;
+    for (const Part &p : parts) {
+      const bool has = std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+        return l.startsWith(QLatin1String(p.prefix)) && l.contains(QLatin1String(p.contains));
+      });
+      EXPECT_EQ(has, (features & p.needs) == p.needs)
+          << "features 0x" << std::hex << features << ": " << p.prefix << " " << p.contains;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include "link/ConfDownload.h"
 #include "test_conf_support.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -78,6 +79,23 @@ Fields window(const char *table, int i, int s, const QString &start, const QStri
           {slot(table, i, s, "Siempre"), v(siempre)}};
 }
 
+// What an alarm line that carries only its text stores: every number that
+// is missing reads 0, so the window is 0:00 to 0:00 with no day, disabled.
+Fields bareAlarm(const char *table, int i, int s, char kind, bool persist) {
+  Fields f = window(table, i, s, QTime(0, 0).toString("HH:mm:ss"), QTime(0, 0).toString("HH:mm:ss"), 0, false, false);
+  f.insert(slot(table, i, s, "Texto"), "X");
+  if (kind == 'T') {
+    for (const char *n : {"Minimo", "Maximo", "Histeresis", "Flag"})
+      f.insert(slot(table, i, s, n), "0");
+    if (persist)
+      f.insert(slot(table, i, s, "Persist"), "0");
+  } else if (kind == 'D') {
+    for (const char *n : {"Persist", "Rearm", "Flag"})
+      f.insert(slot(table, i, s, n), "0");
+  }
+  return f;
+}
+
 std::vector<Case> cases() {
   const qint32 Ext = FeatModbusExt | FeatModbusSize;
   std::vector<Case> c = {
@@ -119,6 +137,10 @@ std::vector<Case> cases() {
       {0, "TLF,3,600123456,99999,1,65535", // a priority that does not fit is skipped
        merge({{{"AuthPhones[3].Number", "600123456"}, {"AuthPhones[3].Prv", "1"}, {"AuthPhones[3].MaskMode", "0"}},
               phoneMask(3, {})})},
+      {0, "TLF,4,123,1,1,65535", // the shortest number taken: three characters
+       merge({{{"AuthPhones[4].Number", "123"}, {"AuthPhones[4].Prio", "1"}, {"AuthPhones[4].Prv", "1"},
+               {"AuthPhones[4].MaskMode", "0"}},
+              phoneMask(4, {})})},
       {0, "TLF,4,12,1,1,0", {}},
       {0, "TLF,21,600123456,1,1,0", {}},
       {0, "TLF,x,600123456,1,1,0", {}},
@@ -311,11 +333,61 @@ std::vector<Case> cases() {
         {slot("AnalogInputs", 0, 0, "ActNo6"), "0"}, {slot("AnalogInputs", 0, 0, "ActLo6"), "0"},
         {slot("AnalogInputs", 0, 0, "ActHi7"), "0"}, {slot("AnalogInputs", 0, 0, "ActNo7"), "0"},
         {slot("AnalogInputs", 0, 0, "ActLo7"), "0"}}},
+      // Channel lines at the last record of each table and one past it.
+      {0, "CAUDAL,9,W,l,60,1",
+       {{rec("FlowMeters", 9, "Nombre"), "W"}, {rec("FlowMeters", 9, "Unidad"), "l"},
+        {rec("FlowMeters", 9, "TimeBase"), "60"}, {rec("FlowMeters", 9, "Interfaz"), "6"},
+        {rec("FlowMeters", 9, "Ratio"), "1"}}},
+      {0, "CAUDAL,10,W,l,60,1", {}},
+      {0, "ANALOG,4,L,m,1,2,4,0,20,10",
+       {{rec("AnalogInputs", 4, "Nombre"), "L"}, {rec("AnalogInputs", 4, "Unidad"), "m"},
+        {rec("AnalogInputs", 4, "Interfaz"), "1"}, {rec("AnalogInputs", 4, "Grupo"), "2"},
+        {rec("AnalogInputs", 4, "IE"), "4"}, {rec("AnalogInputs", 4, "EqIE"), "0"},
+        {rec("AnalogInputs", 4, "FE"), "20"}, {rec("AnalogInputs", 4, "EqFE"), "10"}}},
+      {0, "ANALOG,5,L,m,1,2,4,0,20,10", {}},
+      {Ext, "MODBUS,33,P,bar,3,40001,0,7,15,1,2", {}},
+      {0, "MATH,4,S,l,E,1",
+       {{rec("MathChannels", 4, "Nombre"), "S"}, {rec("MathChannels", 4, "Unidad"), "l"},
+        {rec("MathChannels", 4, "Ecuacion"), "E"}, {rec("MathChannels", 4, "Interfaz"), "6"}}},
+      {0, "MATH,5,S,l,E,1", {}},
+      {0, "AUX,4,V,V,1,9,0,1,10,2",
+       {{rec("AuxInputs", 4, "Nombre"), "V"}, {rec("AuxInputs", 4, "Unidad"), "V"},
+        {rec("AuxInputs", 4, "Interfaz"), "6"}, {rec("AuxInputs", 4, "IE"), "0"}, {rec("AuxInputs", 4, "EqIE"), "1"},
+        {rec("AuxInputs", 4, "FE"), "10"}, {rec("AuxInputs", 4, "EqFE"), "2"}}},
+      {0, "AUX,5,V,V,1,9,0,1,10,2", {}},
+      {0, "GROUP,4,2,12,150.5", {{"GroupCfg[4].Salida", "2"}, {"GroupCfg[4].Voltaje", "12"}, {"GroupCfg[4].Period", "150.5"}}},
+      // Action lists hold 8 codes: fields past the eighth entry are not read.
+      {0, "CAUDAL.ACT,1,0," + counting(27), actions("FlowMeters", 1, 0, true)},
+      {0, "DIGITAL.ACT,2,3," + counting(18), actions("DigitalInputs", 2, 3, false)},
       // Keys no description names, lower-case keys included.
       {0, "dname,x", {}},
       {0, "FOO,1,2", {}},
       {0, "", {}},
   };
+  // Alarm and action lines of every table: the last record and slot the
+  // table holds are stored; one record or one slot further is not.
+  struct Room {
+    const char *key, *table;
+    int records, slotCount;
+    char alarm; // 'T' thresholds, 'D' digital, 'F' flag
+  };
+  const Room rooms[] = {{"DIGITAL", "DigitalInputs", 10, 5, 'D'}, {"CAUDAL", "FlowMeters", 10, 5, 'T'},
+                        {"ANALOG", "AnalogInputs", 5, 5, 'T'},    {"MODBUS", "ModbusChannels", 33, 2, 'T'},
+                        {"ONEWIRE", "OneWireProbes", 33, 5, 'T'}, {"FLAG", "FlagAlarms", 17, 2, 'F'},
+                        {"MATH", "MathChannels", 5, 2, 'T'},      {"AUX", "AuxInputs", 5, 5, 'T'}};
+  for (const Room &r : rooms) {
+    const QString key = r.key;
+    const int i = r.records - 1, s = r.slotCount - 1;
+    const bool triples = r.alarm == 'T';
+    const QString codes = counting(triples ? 24 : 16);
+    const bool persist = key != "MODBUS"; // without the extension
+    c.push_back({0, QString("%1.ALM,%2,%3,X").arg(key).arg(i).arg(s), bareAlarm(r.table, i, s, r.alarm, persist)});
+    c.push_back({0, QString("%1.ALM,%2,0,X").arg(key).arg(r.records), {}});
+    c.push_back({0, QString("%1.ALM,0,%2,X").arg(key).arg(r.slotCount), {}});
+    c.push_back({0, QString("%1.ACT,%2,%3,").arg(key).arg(i).arg(s) + codes, actions(r.table, i, s, triples)});
+    c.push_back({0, QString("%1.ACT,%2,0,").arg(key).arg(r.records) + codes, {}});
+    c.push_back({0, QString("%1.ACT,0,%2,").arg(key).arg(r.slotCount) + codes, {}});
+  }
   return c;
 }
 
@@ -382,6 +454,71 @@ TEST(ConfParse, MacroLinesStandInTheirOrderOfArrivalUpToTheTable) {
   EXPECT_EQ(m.MacroCount, 80);
   EXPECT_EQ(m.MacroLines[MacroUsed - 1], "F55={Q}");
   EXPECT_EQ(m.MacroLines[MacroUsed], "");
+}
+
+// Every capability bit on its own and every bit missing from all the others:
+// each field a bit decides is stored with that bit alone (bit values written
+// out, so a constant off by one bit fails here).
+TEST(ConfParse, EachCapabilityBitDecidesItsOwnFieldsAlone) {
+  const char *lines[] = {"MODBUS,5,P,bar,3,40001,0.5,7,15,1,2", "MODBUS.ALM,5,0,X,1,2,3,0,86400,127,0,1,9",
+                         "MODBUS.PRM,9600,1,7", "TLF,3,600123456,2,1,65535,2,97,12"};
+  struct Part {
+    qint32 needs, without; // stored with every bit of `needs` and none of `without`
+    const char *what;
+    std::function<bool(const AppState &)> stored;
+  };
+  const Part parts[] = {
+      {0x20, 0, "MODBUS constant, mask, negation", [](const AppState &m) {
+         const ModbusChannel &c = m.ModbusChannels[5];
+         return c.Constante == 7 && c.Mascara == 15 && c.Negate;
+       }},
+      {0x20, 0, "MODBUS alarm persistence", [](const AppState &m) { return m.ModbusChannels[5].Persist[0] == 9; }},
+      {0x200, 0, "MODBUS register type", [](const AppState &m) { return m.ModbusChannels[5].Type == 2; }},
+      {0x2000, 0, "MODBUS slave mode and address",
+       [](const AppState &m) { return !m.ModbusMaster && m.ModbusSlaveAddr == 7; }},
+      {0x10000, 0, "extended telephone mask",
+       [](const AppState &m) { return m.AuthPhones.MaskMode[3] == 2 && m.AuthPhones.Mask[3][0] == 97; }},
+      // 65535 is "no mask" in the 16-bit word; in the long one it names channels.
+      {0x100, 0x10000, "long telephone mask word", [](const AppState &m) { return m.AuthPhones.MaskMode[3] == 1; }},
+  };
+  std::vector<qint32> rows{0, 0x1ffff};
+  for (int bit = 0; bit < 17; ++bit)
+    rows.insert(rows.end(), {1 << bit, 0x1ffff & ~(1 << bit)});
+  for (qint32 features : rows) {
+    auto m = std::make_unique<AppState>();
+    for (const char *line : lines)
+      StoreConfLine(QString("#BD000") + line, *m, features);
+    for (const Part &p : parts)
+      EXPECT_EQ(p.stored(*m), (features & p.needs) == p.needs && (features & p.without) == 0)
+          << "features 0x" << std::hex << features << ": " << p.what;
+  }
+}
+
+// Each bit of the words a line carries on its own: the option word of an alarm
+// (five notification flags) and the old telephone mask word (DI0..DI7, then
+// AI0..AI3), with the bits above them that name nothing.
+TEST(ConfParse, EachBitOfAWordStoresItsOwnFlag) {
+  const char *flags[] = {"SMS", "Voz", "Rest", "Renv", "GPRS"};
+  for (int bit = 0; bit < 8; ++bit) {
+    auto m = std::make_unique<AppState>();
+    StoreConfLine(QString("#BD000FLAG.ALM,3,0,F,0,86399,127,%1").arg(1 << bit), *m, 0);
+    const FlagAlarm &a = m->FlagAlarms[3];
+    const bool set[] = {a.SMS[0], a.Voz[0], a.Rest[0], a.Renv[0], a.GPRS[0]};
+    for (int k = 0; k < 5; ++k)
+      EXPECT_EQ(set[k], k == bit) << "option word " << (1 << bit) << ": " << flags[k];
+  }
+  const int codes[] = {21, 22, 23, 24, 25, 26, 27, 28, 0, 1, 2, 3};
+  for (int bit = 0; bit < 14; ++bit) {
+    auto m = std::make_unique<AppState>();
+    StoreConfLine(QString("#BD000TLF,3,600123456,2,1,%1").arg(1 << bit), *m, 0);
+    std::array<qint16, MaskDeclared> want{};
+    for (int k = 0; k < MaskUsed; ++k)
+      want[k] = 255;
+    if (bit < 12)
+      want[0] = qint16(codes[bit]);
+    EXPECT_EQ(m->AuthPhones.MaskMode[3], 1) << "mask word " << (1 << bit);
+    EXPECT_EQ(m->AuthPhones.Mask[3], want) << "mask word " << (1 << bit);
+  }
 }
 
 } // namespace

@@ -115,6 +115,25 @@ TEST_F(RealTimeOrlan, EachTickReadsTheLiveValuesInOrderAndShowsThem) {
   EXPECT_TRUE(text(v, "RTCText").startsWith("RTC: "));
 }
 
+// Each LED shows its own bit of the word the unit sent: one bit set at a time,
+// up to one past the last LED of each row (9 inputs, 2 outputs, 16 flags).
+TEST_F(RealTimeOrlan, EachLedShowsItsOwnBit) {
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  T_Real_Orlan *v = view();
+  const std::pair<const char *, int> rows[] = {{"Led_D%1", 9}, {"Led_O%1", 2}, {"Led_F%1", 16}};
+  for (int bit = 0; bit <= 16; ++bit) {
+    UnitState &u = sim->state;
+    u.digIn = bit <= 9 ? 1 << bit : 0;
+    u.outputs = bit <= 2 ? 1 << bit : 0;
+    u.flags = 1 << bit;
+    v->Timer1_Timer();
+    for (const auto &[name, leds] : rows)
+      for (int i = 0; i < leds; ++i)
+        EXPECT_EQ(colour(v, QString(name).arg(i)), i == bit ? LedMedio::Rosso : LedMedio::Spento)
+            << "bit " << bit << ", " << QString(name).arg(i).toStdString();
+  }
+}
+
 // A unit without the math capability has no math values to show.
 TEST_F(RealTimeOrlan, WithoutTheMathBitTheMathDisplaysShowNoValue) {
   ASSERT_NO_FATAL_FAILURE(connectUnit());

@@ -43,6 +43,24 @@ TEST_F(RealTimePavetra, ShowsTheAuxiliaryCaptionsAndBlankDisplays) {
   EXPECT_TRUE(sim->frames().isEmpty());
 }
 
+// Each LED shows its own bit: one bit set at a time, up to one past the last
+// LED of each row (8 inputs, 16 flags).
+TEST_F(RealTimePavetra, EachLedShowsItsOwnBit) {
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  T_Real_Pavetra *v = view();
+  ASSERT_NE(v, nullptr);
+  const std::pair<const char *, int> rows[] = {{"Led_D%1", 8}, {"Led_F%1", 16}};
+  for (int bit = 0; bit <= 16; ++bit) {
+    sim->state.digIn = bit <= 8 ? 1 << bit : 0;
+    sim->state.flags = 1 << bit;
+    v->Timer1_Timer();
+    for (const auto &[name, leds] : rows)
+      for (int i = 0; i < leds; ++i)
+        EXPECT_EQ(colour(v, QString(name).arg(i)), i == bit ? LedMedio::Rosso : LedMedio::Spento)
+            << "bit " << bit << ", " << QString(name).arg(i).toStdString();
+  }
+}
+
 TEST_F(RealTimePavetra, PollsAndTakesTheNamesOfEachConnection) {
   UnitState &u = sim->state;
   u.analogName[0] = "Proteccion";

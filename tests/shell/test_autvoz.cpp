@@ -151,6 +151,7 @@ TEST_F(AutVozPageTest, MacroFromAFile) {
     const char *file;
     int macro;
   } cases[] = {{"[AUT_VOZ]\r\nMACRO=-1\r\n", -1},
+               {"[AUT_VOZ]\r\nMACRO=-2\r\n", -1},
                {"[AUT_VOZ]\r\nMACRO= 39\r\n", 39},
                {"[AUT_VOZ]\r\nMACRO= 40\r\n", -1},
                {"[AUT_VOZ]\r\nMACRO=99999\r\n", -1},
@@ -237,6 +238,19 @@ TEST_F(AutVozDeviceTest, FailedTransfersSayWhatFailed) {
   click("WriteBut");
   EXPECT_EQ(status->text(), "Lista escrita con exito");
   EXPECT_EQ(sim->state.voiceList, QStringList({"600111222", "600333444", "600555666"}));
+}
+
+// The transfer buttons follow the missed-call macro bit (0x1000) alone.
+TEST_F(AutVozPageTest, TheTransferButtonsReadTheMissedCallMacroBitAlone) {
+  app().CommStarted = true;
+  for (qint32 features : {0x800, 0x1000, 0x2000, 0x1ffff & ~0x1000, 0x1ffff}) {
+    app().Features = features;
+    page->Timer1_Timer();
+    const bool has = features & 0x1000;
+    EXPECT_EQ(w<QPushButton>("ReadBut")->isEnabled(), has) << std::hex << features;
+    EXPECT_EQ(w<QPushButton>("WriteBut")->isEnabled(), has) << std::hex << features;
+    EXPECT_EQ(w<QLabel>("WarningText")->isHidden(), has) << std::hex << features;
+  }
 }
 
 } // namespace

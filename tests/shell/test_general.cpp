@@ -378,4 +378,19 @@ TEST_F(GeneralPageTest, TheTickTranslatesOnlyWhenTheLanguageChanged) {
   EXPECT_EQ(title->text(), "Configuracion de parametros generales");
 }
 
+// The warning that the unit takes only the old telephone mask reads the
+// extended-mask bit (0x10000) alone, and only while a unit is connected.
+TEST_F(GeneralPageTest, TheMaskWarningReadsTheExtendedMaskBitAlone) {
+  for (qint32 features : {0x8000, 0x10000, 0x20000, 0x1ffff & ~0x10000, 0x1ffff, 0}) {
+    for (bool connected : {false, true}) {
+      app().CommStarted = connected;
+      app().Features = features;
+      page->Timer1_Timer();
+      const bool warn = connected && !(features & 0x10000);
+      EXPECT_EQ(w<QLabel>("Warning")->isVisibleTo(page), warn) << std::hex << features << " " << connected;
+      EXPECT_EQ(w<QLabel>("WarningText")->isVisibleTo(page), warn) << std::hex << features << " " << connected;
+    }
+  }
+}
+
 } // namespace
