@@ -187,6 +187,7 @@ TEST_F(ConfModbusTest, TimerWaitsForTheShowAndLeavesAnUnbuiltPageAlone) {
 // it, and no other bit closes it.
 TEST_F(ConfModbusTest, TheGateReadsTheSlaveModeBitAlone) {
   app().CommStarted = true;
+  app().InfoRead = InfoFeatures;
   for (qint32 features : {0x1000, 0x2000, 0x4000, 0x1ffff & ~0x2000, 0x1ffff}) {
     app().Features = features;
     page->Timer1_Timer();

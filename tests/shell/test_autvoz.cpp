@@ -243,6 +243,7 @@ TEST_F(AutVozDeviceTest, FailedTransfersSayWhatFailed) {
 // The transfer buttons follow the missed-call macro bit (0x1000) alone.
 TEST_F(AutVozPageTest, TheTransferButtonsReadTheMissedCallMacroBitAlone) {
   app().CommStarted = true;
+  app().InfoRead = InfoFeatures;
   for (qint32 features : {0x800, 0x1000, 0x2000, 0x1ffff & ~0x1000, 0x1ffff}) {
     app().Features = features;
     page->Timer1_Timer();

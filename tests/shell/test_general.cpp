@@ -384,6 +384,7 @@ TEST_F(GeneralPageTest, TheMaskWarningReadsTheExtendedMaskBitAlone) {
   for (qint32 features : {0x8000, 0x10000, 0x20000, 0x1ffff & ~0x10000, 0x1ffff, 0}) {
     for (bool connected : {false, true}) {
       app().CommStarted = connected;
+      app().InfoRead = connected ? InfoFeatures : 0;
       app().Features = features;
       page->Timer1_Timer();
       const bool warn = connected && !(features & 0x10000);
