@@ -12,13 +12,18 @@
 namespace {
 const QLatin1String InfoCode("#BB");
 
-template <typename T, typename Conv> void store(T &target, const QString &field, Conv conv) {
-  if (const auto v = conv(Val(field)))
+template <typename T, typename Conv> bool store(T &target, const QString &field, Conv conv) {
+  const auto v = conv(Val(field));
+  if (v)
     target = *v;
+  return v.has_value();
 }
 void storeInt32(qint32 &t, const QString &f) { store(t, f, ToInt32); }
-void storeInt16(qint16 &t, const QString &f) { store(t, f, ToInt16); }
-void storeSingle(float &t, const QString &f) { store(t, f, ToSingle); }
+bool storeInt16(qint16 &t, const QString &f) { return store(t, f, ToInt16); }
+bool storeSingle(float &t, const QString &f) { return store(t, f, ToSingle); }
+
+// The record readDeviceInfo() fills while its read goes on.
+DeviceInfoRecord *g_record = nullptr;
 void storeDouble(double &t, const QString &f) {
   const double v = Val(f);
   if (std::isfinite(v))
@@ -74,12 +79,17 @@ bool Comms::ParseInfoLine() {
     storeSingle(a.FirmVersion, value);
   else if (key == QLatin1String("FEATURES"))
     storeInt32(a.Features, value);
-  else if (key == QLatin1String("SERIAL"))
+  else if (key == QLatin1String("SERIAL")) {
     a.SerialNum = value;
-  else if (key == QLatin1String("VBAT"))
-    storeSingle(a.VBat, value);
-  else if (key == QLatin1String("RSSI"))
-    storeInt16(a.RSSI, value);
+    if (g_record)
+      g_record->SerialNum = value;
+  } else if (key == QLatin1String("VBAT")) {
+    if (storeSingle(a.VBat, value) && g_record)
+      g_record->VBat = a.VBat;
+  } else if (key == QLatin1String("RSSI")) {
+    if (storeInt16(a.RSSI, value) && g_record)
+      g_record->RSSI = a.RSSI;
+  }
   else if (key == QLatin1String("LOG.SIZE"))
     storeDouble(a.LogSize, value);
   else if (key == QLatin1String("LOG.USE"))
@@ -179,6 +189,8 @@ bool Comms::ReadInfo() {
   bool anyLine = false;
   for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
     LineCnt = 0;
+    if (g_record)
+      *g_record = DeviceInfoRecord();
     bool lastAccepted = false;
     TxFresh(QStringLiteral("#44"), DefTimeOut);
     if (RxBuf.startsWith(InfoCode)) {
@@ -190,12 +202,23 @@ bool Comms::ReadInfo() {
         RxFresh(DefTimeOut);
       }
     }
+    if (g_record)
+      g_record->ended = lastAccepted && RxBuf == InfoCode;
     if (lastAccepted)
       break;
   }
   if (anyLine)
     emit infoChanged();
   return false;
+}
+
+DeviceInfoRecord readDeviceInfo(Comms &link) {
+  DeviceInfoRecord record;
+  DeviceInfoRecord *const outer = g_record;
+  g_record = &record;
+  link.ReadInfo();
+  g_record = outer;
+  return record;
 }
 
 bool Comms::ReadTotalCount() {
