@@ -58,27 +58,20 @@ const RunClock g_pcClock;
 const RunClock *g_clock = &g_pcClock;
 
 // Today's serial counter: the stored one plus 1, 9999 followed by 0, stored
-// back at once and read back. A stored text that is no number counts as 0.
+// back at once. A stored text that is no number counts as 0.
 // Nothing when the counter could not be stored: `where` then names the file.
 std::optional<int> takeCounter(QString &where) {
   const QString app = QString::fromLatin1(ProductionTest::CounterApp);
   const QString file = QString::fromLatin1(ProductionTest::CounterSection);
   const QString key = QString::fromLatin1(ProductionTest::CounterSection) + QLatin1Char('/') +
                       QString::fromLatin1(ProductionTest::CounterKey);
-  int counter = 0;
-  {
-    QSettings s(app, file);
-    where = s.fileName();
-    const qint64 stored = ToInt32(Val(s.value(key).toString())).value_or(0);
-    counter = int(((stored + 1) % 10000 + 10000) % 10000);
-    s.setValue(key, QString::number(counter));
-    s.sync();
-    if (s.status() != QSettings::NoError)
-      return std::nullopt;
-  }
-  // What a later run will find.
-  const QSettings back(app, file);
-  if (back.status() != QSettings::NoError || back.value(key).toString() != QString::number(counter))
+  QSettings s(app, file);
+  where = s.fileName();
+  const qint64 stored = ToInt32(Val(s.value(key).toString())).value_or(0);
+  const int counter = int(((stored + 1) % 10000 + 10000) % 10000);
+  s.setValue(key, QString::number(counter));
+  s.sync();
+  if (s.status() != QSettings::NoError)
     return std::nullopt;
   return counter;
 }
@@ -201,9 +194,12 @@ void ProductionTest::Timer1_Timer() {
   const AppState &a = app();
   if (!a.CommStarted)
     return;
-  DigitVin->setDigitDisplay(StrNum(a.VBat));
+  // During this page's run, what the run read of the unit (nothing that an
+  // earlier unit left in the data model).
+  const bool mine = g_run == this;
+  DigitVin->setDigitDisplay(mine ? (info_.VBat ? StrNum(*info_.VBat) : QString()) : StrNum(a.VBat));
   if (tickShowsSerial())
-    DigitSerial->setDigitDisplay(a.SerialNum);
+    DigitSerial->setDigitDisplay(mine ? info_.SerialNum.value_or(QString()) : a.SerialNum);
 }
 
 void ProductionTest::Command2_Click() {

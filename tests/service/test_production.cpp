@@ -391,6 +391,20 @@ TEST_F(TestVelkRun, AKeyNeverPressedFailsAfterTheWaitLimit) {
   EXPECT_EQ(sim->countFrames("F6"), 1) << "the run went on to its end";
 }
 
+TEST_F(TestVelkRun, AKeyReadingThatDoesNotFitFailsEachKeyNamingIt) {
+  sim->state.serial = "1105300001";
+  sim->production.readings = {R().inputs("40000")};
+  QStringList m;
+  for (int k = 0; k < 6; ++k)
+    m << "Error, lectura de valores no valida, Inputs (campo 2): 40000";
+  m << "Compruebe que la tension del polimetro es menor de 50mV";
+  expectMessages(m);
+  runTest(page);
+  checkMessages();
+  EXPECT_EQ(sim->production.reads, 6 + 1) << "no key waits on a value it cannot read";
+  EXPECT_EQ(status(page), Failed);
+}
+
 TEST_F(TestVelkRun, GsmStatesAndTheirMessages) {
   check("Check1", true); // no key checks
   const struct {
@@ -503,6 +517,15 @@ TEST_F(TestVelkRun, ASecondUnitThatGivesNoInformationFails) {
   sim->state.serial = "0";
   sim->state.vbat = "4.9";
   sim->addFault(Fault::NoReply, "44");
+  // What the page shows at the run's last command, after its every tick.
+  QString serialShown, vinShown;
+  QObject::connect(sim.get(), &SimUnit::frameReceived, sim.get(), [&](const QString &body) {
+    if (body != "41ENPOF")
+      return;
+    page->Timer1_Timer();
+    serialShown = shown(page, "DigitSerial");
+    vinShown = shown(page, "DigitVin");
+  });
   expectMessages({"Error, el equipo no responde a la lectura de informacion",
                   "Error, el equipo no informa su numero de serie",
                   "Compruebe que la tension del polimetro es menor de 50mV"});
@@ -510,7 +533,8 @@ TEST_F(TestVelkRun, ASecondUnitThatGivesNoInformationFails) {
   checkMessages();
   EXPECT_EQ(status(page), Failed);
   EXPECT_EQ(sim->countFrames("F6"), 0) << "no serial is given on what another unit said";
-  EXPECT_EQ(shown(page, "DigitSerial"), "");
+  EXPECT_EQ(serialShown, "") << "not the serial of the unit before";
+  EXPECT_EQ(vinShown, "");
   EXPECT_EQ(w<QProgressBar>("ProgressBar1")->value(), 0);
 }
 
