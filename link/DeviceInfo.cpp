@@ -13,15 +13,17 @@ namespace {
 const QLatin1String InfoCode("#BB");
 
 template <typename T, typename Conv> bool store(T &target, const QString &field, Conv conv) {
-  if (const auto v = conv(Val(field))) {
+  const auto v = conv(Val(field));
+  if (v)
     target = *v;
-    return true;
-  }
-  return false;
+  return v.has_value();
 }
 void storeInt32(qint32 &t, const QString &f) { store(t, f, ToInt32); }
-void storeInt16(qint16 &t, const QString &f) { store(t, f, ToInt16); }
-void storeSingle(float &t, const QString &f) { store(t, f, ToSingle); }
+bool storeInt16(qint16 &t, const QString &f) { return store(t, f, ToInt16); }
+bool storeSingle(float &t, const QString &f) { return store(t, f, ToSingle); }
+
+// The record readDeviceInfo() fills while its read goes on.
+DeviceInfoRecord *g_record = nullptr;
 bool storeDouble(double &t, const QString &f) {
   const double v = Val(f);
   if (!std::isfinite(v))
@@ -90,10 +92,19 @@ bool Comms::ParseInfoLine() {
   else if (key == QLatin1String("SERIAL")) {
     a.SerialNum = value;
     read(InfoSerial, true);
-  } else if (key == QLatin1String("VBAT"))
-    read(InfoVBat, store(a.VBat, value, ToSingle));
-  else if (key == QLatin1String("RSSI"))
-    read(InfoRSSI, store(a.RSSI, value, ToInt16));
+    if (g_record)
+      g_record->SerialNum = value;
+  } else if (key == QLatin1String("VBAT")) {
+    const bool stored = store(a.VBat, value, ToSingle);
+    read(InfoVBat, stored);
+    if (stored && g_record)
+      g_record->VBat = a.VBat;
+  } else if (key == QLatin1String("RSSI")) {
+    const bool stored = store(a.RSSI, value, ToInt16);
+    read(InfoRSSI, stored);
+    if (stored && g_record)
+      g_record->RSSI = a.RSSI;
+  }
   else if (key == QLatin1String("LOG.SIZE"))
     read(InfoLogSize, storeDouble(a.LogSize, value));
   else if (key == QLatin1String("LOG.USE"))
@@ -194,6 +205,8 @@ bool Comms::ReadInfo() {
   for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
     LineCnt = 0;
     featuresLine_ = false;
+    if (g_record)
+      *g_record = DeviceInfoRecord();
     bool lastAccepted = false;
     TxFresh(QStringLiteral("#44"), DefTimeOut);
     if (RxBuf.startsWith(InfoCode)) {
@@ -208,12 +221,23 @@ bool Comms::ReadInfo() {
       if (lastAccepted && RxBuf == InfoCode && !featuresLine_)
         app().InfoRead |= InfoFeatures;
     }
+    if (g_record)
+      g_record->ended = lastAccepted && RxBuf == InfoCode;
     if (lastAccepted)
       break;
   }
   if (anyLine)
     emit infoChanged();
   return false;
+}
+
+DeviceInfoRecord readDeviceInfo(Comms &link) {
+  DeviceInfoRecord record;
+  DeviceInfoRecord *const outer = g_record;
+  g_record = &record;
+  link.ReadInfo();
+  g_record = outer;
+  return record;
 }
 
 bool Comms::ReadTotalCount() {

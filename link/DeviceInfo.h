@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+class Comms;
 
 struct DeviceInfoTexts {
   QString FirmText;  // FirmVersion / 100 with two decimals and ".": "4.02"
@@ -15,3 +18,17 @@ struct DeviceInfoTexts {
 };
 
 DeviceInfoTexts deviceInfoTexts();
+
+// What one read of the unit's information list gave: a field is set only when
+// this read carried its key with a value that fits. For a check that must
+// judge the unit as it answers now, never what an earlier unit or read left
+// in the data model.
+struct DeviceInfoRecord {
+  std::optional<QString> SerialNum;
+  std::optional<float> VBat;
+  std::optional<qint16> RSSI;
+  bool ended = false; // the list closed with its bare end frame
+};
+// Comms::ReadInfo (which updates the data model as ever), and what this read
+// set. An attempt that the link starts again drops what the earlier one got.
+DeviceInfoRecord readDeviceInfo(Comms &link);

@@ -1,6 +1,7 @@
 #include "service/ProductionTest.h"
 
 #include "link/Comms.h"
+#include "link/DeviceInfo.h"
 #include "model/Dialogs.h"
 #include "model/Model.h"
 #include "model/Shared.h"
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -58,15 +60,20 @@ const RunClock *g_clock = &g_pcClock;
 
 // Today's serial counter: the stored one plus 1, 9999 followed by 0, stored
 // back at once. A stored text that is no number counts as 0.
-int takeCounter() {
-  QSettings s(QString::fromLatin1(ProductionTest::CounterApp), QString::fromLatin1(ProductionTest::CounterSection));
-  s.beginGroup(QString::fromLatin1(ProductionTest::CounterSection));
-  const QString key = QString::fromLatin1(ProductionTest::CounterKey);
+// Nothing when the counter could not be stored: `where` then names the file.
+std::optional<int> takeCounter(QString &where) {
+  const QString app = QString::fromLatin1(ProductionTest::CounterApp);
+  const QString file = QString::fromLatin1(ProductionTest::CounterSection);
+  const QString key = QString::fromLatin1(ProductionTest::CounterSection) + QLatin1Char('/') +
+                      QString::fromLatin1(ProductionTest::CounterKey);
+  QSettings s(app, file);
+  where = s.fileName();
   const qint64 stored = ToInt32(Val(s.value(key).toString())).value_or(0);
   const int counter = int(((stored + 1) % 10000 + 10000) % 10000);
   s.setValue(key, QString::number(counter));
-  s.endGroup();
   s.sync();
+  if (s.status() != QSettings::NoError)
+    return std::nullopt;
   return counter;
 }
 
@@ -80,6 +87,12 @@ bool sameSerial(const QString &a, const QString &b) {
 }
 
 } // namespace
+
+const char *TestReading::name(Field f) {
+  static const char *const names[FieldCount] = {"Inputs", "Word3", "A0", "A1", "A2",
+                                                "A3", "Word8", "ChargeVoltage", "GsmStatus", "Word11"};
+  return f >= 0 && f < FieldCount ? names[f] : "?";
+}
 
 ProductionTest::ProductionTest(const QString &name, QWidget *parent) : ToolWindow(name, parent) {
   // The timer runs from the window's creation, shown or not; it touches the
@@ -181,9 +194,12 @@ void ProductionTest::Timer1_Timer() {
   const AppState &a = app();
   if (!a.CommStarted)
     return;
-  DigitVin->setDigitDisplay(StrNum(a.VBat));
+  // During this page's run, what the run read of the unit (nothing that an
+  // earlier unit left in the data model).
+  const bool mine = g_run == this;
+  DigitVin->setDigitDisplay(mine ? (info_.VBat ? StrNum(*info_.VBat) : QString()) : StrNum(a.VBat));
   if (tickShowsSerial())
-    DigitSerial->setDigitDisplay(a.SerialNum);
+    DigitSerial->setDigitDisplay(mine ? info_.SerialNum.value_or(QString()) : a.SerialNum);
 }
 
 void ProductionTest::Command2_Click() {
@@ -202,9 +218,12 @@ void ProductionTest::Command1_Click() {
   setButtons();
   // Nothing of an earlier run is judged again.
   reading_ = TestReading();
+  info_ = DeviceInfoRecord();
   failed_ = false;
   newSerial_.clear();
   try {
+    status(QStringLiteral("Iniciando..."));
+    readRunInfo();
     runSequence();
   } catch (const RunAborted &) {
     return; // the page is gone
@@ -253,35 +272,42 @@ bool ProductionTest::ReadTestValues() {
     fail(QStringLiteral("Error, el equipo no responde a la lectura de valores"));
     return false;
   }
-  // Every field must fit its value: a reading with one that does not is no
-  // reading, rather than one judged partly on older values.
+  // Each field on its own: one that does not fit fails only the check that
+  // reads it.
   TestReading r;
-  bool fits = true;
-  auto word = [&](int field, qint16 &out) {
-    const std::optional<qint16> v = TextToInt16(link.GetField(qint16(field)));
-    fits = fits && v.has_value();
+  auto word = [&](TestReading::Field field, qint16 &out) {
+    r.text[field] = link.GetField(qint16(field + 2));
+    const std::optional<qint16> v = TextToInt16(r.text[field]);
+    r.unfit[field] = !v;
     out = v.value_or(0);
   };
-  auto single = [&](int field, float &out, double factor) {
-    const std::optional<float> v = ToSingle(Val(link.GetField(qint16(field))) * factor);
-    fits = fits && v.has_value();
+  auto single = [&](TestReading::Field field, float &out, double factor) {
+    r.text[field] = link.GetField(qint16(field + 2));
+    const std::optional<float> v = ToSingle(Val(r.text[field]) * factor);
+    r.unfit[field] = !v;
     out = v.value_or(0.0f);
   };
   const double factor = scalesAnalog() ? 0.0024475 : 1.0;
-  word(2, r.Inputs);
-  word(3, r.Word3);
+  word(TestReading::FInputs, r.Inputs);
+  word(TestReading::FWord3, r.Word3);
   for (int i = 0; i < 4; ++i)
-    single(4 + i, r.A[size_t(i)], factor);
-  word(8, r.Word8);
-  single(9, r.ChargeVoltage, 1.0);
-  word(10, r.GsmStatus);
-  word(11, r.Word11);
-  if (!fits) {
-    fail(QStringLiteral("Error, lectura de valores no valida: ") + link.RxBuf);
-    return false;
-  }
+    single(TestReading::Field(TestReading::FA0 + i), r.A[size_t(i)], factor);
+  word(TestReading::FWord8, r.Word8);
+  single(TestReading::FChargeVoltage, r.ChargeVoltage, 1.0);
+  word(TestReading::FGsmStatus, r.GsmStatus);
+  word(TestReading::FWord11, r.Word11);
   reading_ = r;
   return true;
+}
+
+bool ProductionTest::fits(TestReading::Field field) {
+  if (!reading_.unfit[field])
+    return true;
+  fail(QStringLiteral("Error, lectura de valores no valida, %1 (campo %2): %3")
+           .arg(QLatin1String(TestReading::name(field)))
+           .arg(int(field) + 2)
+           .arg(reading_.text[field]));
+  return false;
 }
 
 void ProductionTest::fail(const QString &message) {
@@ -300,16 +326,42 @@ QString ProductionTest::withReading(const QString &text, int reading) { return t
 QString ProductionTest::withReading(const QString &text, float reading) { return text + StrNum(reading); }
 
 void ProductionTest::checkInputs(int output, int expected) {
-  if (reading_.Inputs != expected)
+  if (fits(TestReading::FInputs) && reading_.Inputs != expected)
     fail(withReading(QStringLiteral("Error en S%1, se esperaba %2, lectura=").arg(output).arg(expected),
                      int(reading_.Inputs)));
 }
 
+void ProductionTest::readRunInfo() {
+  info_ = readDeviceInfo(comms());
+  goOn();
+  if (!info_.ended && !info_.SerialNum && !info_.VBat) {
+    fail(QStringLiteral("Error, el equipo no responde a la lectura de informacion"));
+    return;
+  }
+  if (!info_.ended)
+    fail(QStringLiteral("Error, la informacion del equipo llego incompleta"));
+  if (!info_.SerialNum)
+    fail(QStringLiteral("Error, el equipo no informa su numero de serie"));
+  if (!info_.VBat)
+    fail(QStringLiteral("Error, el equipo no informa su tension de bateria"));
+}
+
 void ProductionTest::allocateSerial() {
-  const int counter = takeCounter();
-  const QString text = clock().today().toString(QStringLiteral("yyMMdd")) + QString::number(counter).rightJustified(4, u'0');
+  QString where;
+  const std::optional<int> counter = takeCounter(where);
+  if (!counter) {
+    fail(QStringLiteral("Error, no se pudo guardar el contador de numeros de serie en ") + where);
+    return;
+  }
+  const QString text = clock().today().toString(QStringLiteral("yyMMdd")) + QString::number(*counter).rightJustified(4, u'0');
   // As a number and back: a year before 2010 loses its leading zero.
   newSerial_ = QString::number(text.toLongLong());
+}
+
+void ProductionTest::batteryCheck() {
+  // A run whose information read lacked the supply has failed already.
+  if (info_.VBat && *info_.VBat < 5.0f)
+    fail(QStringLiteral("Tension de bateria demasiado baja"));
 }
 
 void ProductionTest::gsmCheck() {
@@ -317,7 +369,7 @@ void ProductionTest::gsmCheck() {
   bool fresh = false;
   for (int i = 0; i < GsmReads; ++i) {
     wait(3000);
-    fresh = ReadTestValues();
+    fresh = ReadTestValues() && fits(TestReading::FGsmStatus);
     if (!fresh || reading_.GsmStatus != 0)
       break;
   }
@@ -334,23 +386,24 @@ void ProductionTest::gsmCheck() {
     if (state >= 0 && state < int(std::size(messages)) && messages[state])
       fail(QString::fromLatin1(messages[state]));
   }
-  ProgressBar1->setValue(std::clamp(int(app().RSSI), 0, 100));
+  // The level this run read, none when it read none.
+  ProgressBar1->setValue(std::clamp(int(info_.RSSI.value_or(0)), 0, 100));
 }
 
 void ProductionTest::writeSerial() {
-  AppState &a = app();
-  // A run whose first command was refused has allocated no serial: nothing
-  // is written then.
-  const bool write = unitHasNoSerial() && !newSerial_.isEmpty();
+  // Only a serial this run read decides; a run that formed no serial (its
+  // first command refused, or the counter not stored) writes none.
+  const bool write = info_.SerialNum && unitHasNoSerial(*info_.SerialNum) && !newSerial_.isEmpty();
   if (write)
     send(QStringLiteral("#F6") + newSerial_);
-  comms().ReadInfo();
+  info_ = readDeviceInfo(comms());
   goOn();
-  DigitSerial->setDigitDisplay(a.SerialNum);
-  if (a.SerialNum.trimmed().isEmpty())
+  const QString serial = info_.SerialNum.value_or(QString());
+  DigitSerial->setDigitDisplay(serial);
+  if (serial.trimmed().isEmpty())
     fail(QStringLiteral("Error, el equipo no informa su numero de serie"));
-  else if (write && !sameSerial(a.SerialNum, newSerial_))
-    fail(QStringLiteral("Error, el numero de serie leido (%1) no es el escrito (%2)").arg(a.SerialNum, newSerial_));
+  else if (write && !sameSerial(serial, newSerial_))
+    fail(QStringLiteral("Error, el numero de serie leido (%1) no es el escrito (%2)").arg(serial, newSerial_));
 }
 
 void ProductionTest::releaseConnection() {

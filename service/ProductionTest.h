@@ -10,12 +10,14 @@
 // service, and their message boxes carry the title "Corvane".
 #pragma once
 
+#include "link/DeviceInfo.h"
 #include "service/ToolWindow.h"
 
 #include <QDate>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <bitset>
 
 class DigitBox;
 class QGridLayout;
@@ -26,7 +28,10 @@ class QPushButton;
 class QTimer;
 
 // The values of the last good reading ("#F4" answered "#0B", fields 2 to 11).
+// A field whose text does not fit its type reads 0 and is marked: a check
+// that reads it fails naming it, and a field no check reads is ignored.
 struct TestReading {
+  enum Field { FInputs, FWord3, FA0, FA1, FA2, FA3, FWord8, FChargeVoltage, FGsmStatus, FWord11, FieldCount };
   qint16 Inputs = 0; // input bits (bit 8 the mains-failure input on TestOstrel)
   qint16 Word3 = 0;
   std::array<float, 4> A{}; // analog readings (volts where the page scales them)
@@ -34,6 +39,10 @@ struct TestReading {
   float ChargeVoltage = 0;
   qint16 GsmStatus = 0;
   qint16 Word11 = 0;
+  std::bitset<FieldCount> unfit; // fields whose text did not fit
+  std::array<QString, FieldCount> text; // each field as the unit sent it
+
+  static const char *name(Field f);
 };
 
 // Where a run takes today's date (for serial numbers) and how long its waits
@@ -86,8 +95,8 @@ protected:
   virtual void runSequence() = 0;
   // Analog readings in volts (field x 0.0024475) rather than as sent.
   virtual bool scalesAnalog() const = 0;
-  // Whether the unit, as last read, has no serial number yet.
-  virtual bool unitHasNoSerial() const = 0;
+  // Whether a unit that reports `serial` has no serial number yet.
+  virtual bool unitHasNoSerial(const QString &serial) const = 0;
   // Whether the timer shows the unit's serial (else only the run's end does).
   virtual bool tickShowsSerial() const { return true; }
 
@@ -103,6 +112,9 @@ protected:
   // One reading into lastReading(); false (a failed check, told) when the
   // unit gave no good "#0B" reply: the checks that needed it are not judged.
   bool ReadTestValues();
+  // Whether the last reading's `field` fits; else a failed check naming it,
+  // and the check that reads it is not judged.
+  bool fits(TestReading::Field field);
   void fail(const QString &message);
   // `text` followed by the reading as the unit's number text (" 84", " 4.7").
   static QString withReading(const QString &text, int reading);
@@ -112,7 +124,13 @@ protected:
   void checkInputs(int output, int expected);
   // A prompt to the operator, answered with OK.
   void tell(const QString &message);
+  // Takes the next serial counter and forms the run's serial; a counter that
+  // cannot be stored back fails the run and forms none (the next unit would
+  // get the same serial).
   void allocateSerial();
+  // "Tension de bateria demasiado baja" when this run's information read
+  // gave a supply below 5 V.
+  void batteryCheck();
   void gsmCheck();
   void writeSerial();
   // Asks the general page to close the connection (its next tick does).
@@ -130,7 +148,11 @@ private:
   void doLoadText() override {}
   void setButtons();
 
+  // The unit's information as read in this run (cleared when a run starts).
+  void readRunInfo();
+
   TestReading reading_;
+  DeviceInfoRecord info_; // what the unit reported in this run
   bool failed_ = false;  // the run's failure flag
   QString newSerial_;    // the serial allocated in this run, "" until then
 

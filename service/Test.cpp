@@ -64,14 +64,13 @@ void Test::buildExtras(QGridLayout *grid) {
   grid->addWidget(picture, 1, 2, ExtraRow, 1, Qt::AlignTop);
 }
 
-bool Test::unitHasNoSerial() const { return app().SerialNum == QLatin1String("0"); }
+bool Test::unitHasNoSerial(const QString &serial) const { return serial == QLatin1String("0"); }
 
 void Test::runSequence() {
   status(QStringLiteral("Iniciando..."));
   if (gate(AllOff)) {
     allocateSerial();
-    if (app().VBat < 5.0f)
-      fail(QStringLiteral("Tension de bateria demasiado baja"));
+    batteryCheck();
     send(AllOff);
     int k = 0;
     for (const Stage &s : Stages) {
@@ -83,7 +82,7 @@ void Test::runSequence() {
         for (int i = 0; i < 4; ++i) {
           const float v = reading().A[size_t(i)];
           const Band &b = s.analog[i];
-          if (!(v >= b.low && v <= b.high))
+          if (fits(TestReading::Field(TestReading::FA0 + i)) && !(v >= b.low && v <= b.high))
             fail(withReading(QStringLiteral("Error en A%1, se esperaba %2, lectura=").arg(i).arg(QLatin1String(b.label)), v));
         }
       }

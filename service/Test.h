@@ -19,5 +19,5 @@ protected:
   void buildExtras(QGridLayout *grid) override;
   void runSequence() override;
   bool scalesAnalog() const override { return true; }
-  bool unitHasNoSerial() const override;
+  bool unitHasNoSerial(const QString &serial) const override;
 };

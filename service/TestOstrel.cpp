@@ -18,11 +18,11 @@ void TestOstrel::buildExtras(QGridLayout *grid) {
 }
 
 // The unit reports -1 until it has been given a serial.
-bool TestOstrel::unitHasNoSerial() const { return Val(app().SerialNum) == -1; }
+bool TestOstrel::unitHasNoSerial(const QString &serial) const { return Val(serial) == -1; }
 
 void TestOstrel::chargeCheck(const std::function<bool(const TestReading &)> &holds, const QString &message) {
   for (int n = 1; n <= 21; ++n) {
-    if (!ReadTestValues())
+    if (!ReadTestValues() || !fits(TestReading::FChargeVoltage))
       return;
     if (holds(reading())) {
       if (n <= 20)
@@ -58,13 +58,13 @@ void TestOstrel::runSequence() {
       checkInputs(0, 170);
     send(QStringLiteral("#41OUT0=0;OUT1=0"));
     // The probe temperature of that same reading.
-    if (fresh && !(reading().A[0] >= 5.0f && reading().A[0] <= 40.0f))
+    if (fresh && fits(TestReading::FA0) && !(reading().A[0] >= 5.0f && reading().A[0] <= 40.0f))
       fail(withReading(QStringLiteral("Error temperatura de sonda fuera de rango, lectura="), reading().A[0]));
     gsmCheck();
   }
   tell(QStringLiteral("Desconecte la tension de red"));
   wait(3000);
-  if (ReadTestValues() && !(reading().Inputs & 256))
+  if (ReadTestValues() && fits(TestReading::FInputs) && !(reading().Inputs & 256))
     fail(QStringLiteral("Error en deteccion fallo de red"));
   status(QStringLiteral("Escribiendo numero de serie"));
   writeSerial();

@@ -17,7 +17,7 @@ protected:
   void buildExtras(QGridLayout *grid) override;
   void runSequence() override;
   bool scalesAnalog() const override { return false; }
-  bool unitHasNoSerial() const override;
+  bool unitHasNoSerial(const QString &serial) const override;
   bool tickShowsSerial() const override { return false; }
 
 private:

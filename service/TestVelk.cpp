@@ -17,7 +17,7 @@ void TestVelk::buildExtras(QGridLayout *grid) {
   grid->addWidget(Check1, ExtraRow, 0, 1, 2, Qt::AlignLeft);
 }
 
-bool TestVelk::unitHasNoSerial() const { return app().SerialNum == QLatin1String("0"); }
+bool TestVelk::unitHasNoSerial(const QString &serial) const { return serial == QLatin1String("0"); }
 
 void TestVelk::keyCheck(const QString &prompt, int inputs) {
   status(prompt);
@@ -25,7 +25,7 @@ void TestVelk::keyCheck(const QString &prompt, int inputs) {
   // The operator has a minute for the key; the unit is read without pause.
   const QDeadlineTimer limit(clock().length(KeyWaitMs), Qt::PreciseTimer);
   for (;;) {
-    if (!ReadTestValues())
+    if (!ReadTestValues() || !fits(TestReading::FInputs))
       return;
     if (reading().Inputs == inputs)
       break;
@@ -45,8 +45,7 @@ void TestVelk::runSequence() {
   status(QStringLiteral("Iniciando..."));
   if (gate(QStringLiteral("#41DISPOF"))) {
     allocateSerial();
-    if (app().VBat < 5.0f)
-      fail(QStringLiteral("Tension de bateria demasiado baja"));
+    batteryCheck();
     if (!Check1->isChecked()) {
       static const struct {
         const char *prompt;

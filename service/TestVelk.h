@@ -19,7 +19,7 @@ protected:
   void buildExtras(QGridLayout *grid) override;
   void runSequence() override;
   bool scalesAnalog() const override { return true; }
-  bool unitHasNoSerial() const override;
+  bool unitHasNoSerial(const QString &serial) const override;
 
 private:
   void keyCheck(const QString &prompt, int inputs);

@@ -59,6 +59,7 @@ protected:
     PageTest::TearDown();
     sim.reset();
     comms().CommsBusy = false;
+    comms().setReplyTimeOutOverride(0); // a test of a silent unit shortens it
     ProductionTest::setClock(nullptr);
   }
 

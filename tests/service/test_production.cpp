@@ -9,8 +9,11 @@
 #include "service/TestVelk.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QProgressBar>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -65,7 +68,7 @@ TEST_F(TestOstrelRun, PassesAndGivesANewUnitItsSerial) {
   runTest(page);
   checkMessages();
 
-  EXPECT_EQ(frames(), QStringList({OneWire, "41OUT0=0;OUT1=0", "F4", "F4", "41OUT0=1;OUT1=1", "F4", "41OUT0=0;OUT1=0",
+  EXPECT_EQ(frames(), QStringList({"44", OneWire, "41OUT0=0;OUT1=0", "F4", "F4", "41OUT0=1;OUT1=1", "F4", "41OUT0=0;OUT1=0",
                                    "F4", "41OUT0=0;OUT1=0", "F4", "F4", "F61105300007", "44"}))
       << frames().join(" | ").toStdString();
   EXPECT_TRUE(sim->rawInput().contains("#6D;F61105300007\r"));
@@ -132,6 +135,138 @@ TEST_F(TestOstrelRun, ChargeVoltageMustPassWithinTwentyReadings) {
   EXPECT_EQ(status(page), Failed);
 }
 
+TEST_F(TestOstrelRun, ChargeVoltageLimitsOnEachSide) {
+  const QString low = "Error en circuito de carga, la tension no baja";
+  const QString high = "Error en circuito de carga, la tension no alcanza 4.2v";
+  const struct {
+    const char *low;
+    int lowAt; // the reading that first gives `low` (those before give 0.2 and 4.0)
+    const char *high;
+    int highAt;
+    bool lowFails, highFails;
+  } cases[] = {
+      {"0.09", 1, "4.19", 1, false, false}, {"0.1", 1, "4.18", 1, true, true},
+      {"0.11", 1, "4.17", 1, true, true},   {"0.09", 19, "4.19", 19, false, false},
+      {"0.09", 20, "4.19", 20, false, false}, {"0.09", 21, "4.19", 21, true, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(QString("%1@%2 %3@%4").arg(c.low).arg(c.lowAt).arg(c.high).arg(c.highAt).toStdString());
+    sim->state.serial = "1105300001";
+    std::deque<R> r;
+    auto series = [&r](const char *filler, const char *value, int at, bool fails) {
+      const int reads = fails ? 21 : at;
+      for (int n = 1; n <= reads; ++n)
+        r.push_back(R().charge(n < at ? filler : value));
+      return reads;
+    };
+    const int reads = series("0.2", c.low, c.lowAt, c.lowFails) + series("4.0", c.high, c.highAt, c.highFails);
+    const std::deque<R> rest = ostrelReadings();
+    r.insert(r.end(), rest.begin() + 2, rest.end());
+    sim->production.readings = r;
+    QStringList m;
+    if (c.lowFails)
+      m << low;
+    if (c.highFails)
+      m << high;
+    m << "Conecte la bateria" << "Desconecte la tension de red";
+    expectMessages(m);
+    runTest(page);
+    checkMessages();
+    EXPECT_EQ(sim->production.reads, reads + 4);
+    EXPECT_EQ(status(page), c.lowFails ? Failed : Passed);
+  }
+}
+
+TEST_F(TestOstrelRun, OutputLoopbackOnEachSide) {
+  const struct {
+    int on, off; // Inputs read with the outputs on, then off
+  } cases[] = {{85, 170}, {84, 169}, {86, 171}, {85, 170 + 256}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.on << " " << c.off);
+    sim->state.serial = "1105300001";
+    auto r = ostrelReadings();
+    r[2].inputs(c.on);
+    r[3].inputs(c.off);
+    sim->production.readings = r;
+    QStringList m{"Conecte la bateria"};
+    if (c.on != 85)
+      m << QString("Error en S0, se esperaba 85, lectura= %1").arg(c.on);
+    if (c.off != 170)
+      m << QString("Error en S0, se esperaba 170, lectura= %1").arg(c.off);
+    m << "Desconecte la tension de red";
+    expectMessages(m);
+    runTest(page);
+    checkMessages();
+    EXPECT_EQ(status(page), m.size() == 2 ? Passed : Failed);
+  }
+}
+
+// The mains-failure input is bit 8 of the last reading, and no other bit.
+TEST_F(TestOstrelRun, MainsFailureIsBitEightAlone) {
+  const struct {
+    const char *inputs;
+    const char *message; // nullptr: passes
+  } cases[] = {
+      {"256", nullptr},
+      {"426", nullptr},
+      {"-1", nullptr},  // every bit
+      {"170", "Error en deteccion fallo de red"},
+      {"0", "Error en deteccion fallo de red"},
+      {"-257", "Error en deteccion fallo de red"}, // every bit but 8
+      {"40000", "Error, lectura de valores no valida, Inputs (campo 2): 40000"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.inputs);
+    sim->state.serial = "1105300001";
+    auto r = ostrelReadings();
+    r.back().inputs(QString(c.inputs));
+    sim->production.readings = r;
+    QStringList m{"Conecte la bateria", "Desconecte la tension de red"};
+    if (c.message)
+      m << c.message;
+    expectMessages(m);
+    runTest(page);
+    checkMessages();
+    EXPECT_EQ(status(page), c.message ? Failed : Passed);
+  }
+}
+
+TEST_F(TestOstrelRun, AFieldThatDoesNotFitFailsOnlyTheCheckThatReadsIt) {
+  sim->state.serial = "1105300001";
+  auto r = ostrelReadings();
+  r[0].charge("1e39");
+  r[0].Word3 = "40000";
+  r[2].a(1, "1e39").a(2, "-1e39").a(3, "1e39"); // channels this page never reads
+  r[3].a(0, "1e39");
+  r[3].Word8 = "-40000";
+  r[4].Word11 = "1e9";
+  sim->production.readings = r;
+  expectMessages({"Error, lectura de valores no valida, ChargeVoltage (campo 9): 1e39", "Conecte la bateria",
+                  "Error, lectura de valores no valida, A0 (campo 4): 1e39", "Desconecte la tension de red"});
+  runTest(page);
+  checkMessages();
+  EXPECT_EQ(status(page), Failed);
+  EXPECT_EQ(sim->production.reads, 6);
+}
+
+// "#F6" goes only to a unit that reported -1 in this run.
+TEST_F(TestOstrelRun, WhoGetsASerial) {
+  const struct {
+    const char *serial;
+    bool written;
+  } cases[] = {{"-1", true}, {"-1.0", true}, {"0", false}, {"-2", false}, {"1105300001", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.serial);
+    sim->state.serial = c.serial;
+    sim->production.readings = ostrelReadings();
+    expectMessages({"Conecte la bateria", "Desconecte la tension de red"});
+    runTest(page);
+    checkMessages();
+    EXPECT_EQ(sim->countFrames("F6"), c.written ? 1 : 0);
+    EXPECT_EQ(status(page), Passed);
+  }
+}
+
 TEST_F(TestOstrelRun, AUnitThatFallsSilentIsJudgedOnNothingStale) {
   auto readings = ostrelReadings();
   readings.erase(readings.begin() + 2); // the silent read takes none
@@ -156,7 +291,7 @@ TEST_F(TestOstrelRun, AUnitLostMidRunFailsEveryCheckLeft) {
   sim->addFault(Fault::CloseMidExchange, "41OUT0=1", 1, 0);
   const QString silent = "Error, el equipo no responde a la lectura de valores";
   expectMessages({"Conecte la bateria", silent, silent, silent, "Desconecte la tension de red", silent,
-                  "Error, el numero de serie leido (-1) no es el escrito (1105300001)"});
+                  "Error, el equipo no informa su numero de serie"});
   runTest(page);
   checkMessages();
   EXPECT_EQ(status(page), Failed);
@@ -169,7 +304,7 @@ TEST_F(TestOstrelRun, ARefusedFirstCommandFailsTheRunAndWritesNoSerial) {
   expectMessages({"Error, el equipo no acepta el comando #41OUT0=0;OUT1=0", "Desconecte la tension de red"});
   runTest(page);
   checkMessages();
-  EXPECT_EQ(frames(), QStringList({OneWire, "41OUT0=0;OUT1=0", "F4", "44"}));
+  EXPECT_EQ(frames(), QStringList({"44", OneWire, "41OUT0=0;OUT1=0", "F4", "44"}));
   EXPECT_EQ(status(page), Failed);
   EXPECT_EQ(counter(), std::nullopt) << "no serial was allocated";
 }
@@ -235,7 +370,7 @@ TEST_F(TestVelkRun, PassesWithEveryKeyAndWritesTheSerial) {
   expectMessages({"Compruebe que la tension del polimetro es menor de 50mV"});
   runTest(page);
   checkMessages();
-  QStringList want{"41DISPOF"};
+  QStringList want{"44", "41DISPOF"};
   for (int k = 0; k < 6; ++k)
     want << "F4" << "F4" << "F4";
   want << "F4" << "F61105300007" << "44" << "41ENPOF";
@@ -256,6 +391,20 @@ TEST_F(TestVelkRun, AKeyNeverPressedFailsAfterTheWaitLimit) {
   EXPECT_EQ(sim->countFrames("F6"), 1) << "the run went on to its end";
 }
 
+TEST_F(TestVelkRun, AKeyReadingThatDoesNotFitFailsEachKeyNamingIt) {
+  sim->state.serial = "1105300001";
+  sim->production.readings = {R().inputs("40000")};
+  QStringList m;
+  for (int k = 0; k < 6; ++k)
+    m << "Error, lectura de valores no valida, Inputs (campo 2): 40000";
+  m << "Compruebe que la tension del polimetro es menor de 50mV";
+  expectMessages(m);
+  runTest(page);
+  checkMessages();
+  EXPECT_EQ(sim->production.reads, 6 + 1) << "no key waits on a value it cannot read";
+  EXPECT_EQ(status(page), Failed);
+}
+
 TEST_F(TestVelkRun, GsmStatesAndTheirMessages) {
   check("Check1", true); // no key checks
   const struct {
@@ -265,6 +414,8 @@ TEST_F(TestVelkRun, GsmStatesAndTheirMessages) {
   } cases[] = {
       {{0}, "Error, Gsm inicializando", 11},
       {{0, 0, 1}, nullptr, 3},
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, nullptr, 11},                  // the last reading
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, "Error, Gsm inicializando", 11}, // one too late
       {{1}, nullptr, 1},
       {{2}, "Error, PIN bloqueado", 1},
       {{3}, "Error, PUK bloqueado", 1},
@@ -277,7 +428,7 @@ TEST_F(TestVelkRun, GsmStatesAndTheirMessages) {
       {{-1}, nullptr, 1},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.states.back());
+    SCOPED_TRACE(testing::Message() << c.states.size() << " readings, last " << c.states.back());
     sim->state.serial = "1105300001";
     sim->state.rssi = QString::number(10 + c.reads);
     sim->production.readings.clear();
@@ -305,6 +456,7 @@ TEST_F(TestVelkRun, SerialsFromTheCounterAndTheDate) {
     const char *next;
   } cases[] = {
       {QDate(2011, 5, 30), std::nullopt, "1105300001", "1"}, // no counter yet
+      {QDate(2011, 5, 30), QString("9998"), "1105309999", "9999"},
       {QDate(2011, 5, 30), QString("9999"), "1105300000", "0"},
       {QDate(2011, 5, 30), QString("abc"), "1105300001", "1"},
       {QDate(2009, 3, 4), QString("41"), "903040042", "42"}, // nine digits
@@ -347,6 +499,117 @@ TEST_F(TestVelkRun, WhoGetsASerialAndWhatIsCheckedAfter) {
   runTest(page);
   checkMessages();
   EXPECT_EQ(status(page), Failed);
+}
+
+// A run judges the unit as it answers in this run: nothing of the unit
+// connected before it.
+TEST_F(TestVelkRun, ASecondUnitThatGivesNoInformationFails) {
+  check("Check1", true);
+  comms().setReplyTimeOutOverride(100);
+  sim->state.serial = "1105300001";
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  ASSERT_EQ(app().SerialNum, "1105300001");
+  general->IniCom_Click();
+  general->TimerComms_Timer();
+  ASSERT_FALSE(app().CommStarted);
+
+  // The next unit has no serial yet, a flat battery, and never answers "#44".
+  sim->state.serial = "0";
+  sim->state.vbat = "4.9";
+  sim->addFault(Fault::NoReply, "44");
+  // What the page shows at the run's last command, after its every tick.
+  QString serialShown, vinShown;
+  QObject::connect(sim.get(), &SimUnit::frameReceived, sim.get(), [&](const QString &body) {
+    if (body != "41ENPOF")
+      return;
+    page->Timer1_Timer();
+    serialShown = shown(page, "DigitSerial");
+    vinShown = shown(page, "DigitVin");
+  });
+  expectMessages({"Error, el equipo no responde a la lectura de informacion",
+                  "Error, el equipo no informa su numero de serie",
+                  "Compruebe que la tension del polimetro es menor de 50mV"});
+  runTest(page);
+  checkMessages();
+  EXPECT_EQ(status(page), Failed);
+  EXPECT_EQ(sim->countFrames("F6"), 0) << "no serial is given on what another unit said";
+  EXPECT_EQ(serialShown, "") << "not the serial of the unit before";
+  EXPECT_EQ(vinShown, "");
+  EXPECT_EQ(w<QProgressBar>("ProgressBar1")->value(), 0);
+}
+
+TEST_F(TestVelkRun, TheInformationReadOfTheRun) {
+  check("Check1", true);
+  const QString idle = "Compruebe que la tension del polimetro es menor de 50mV";
+  const QString noSerial = "Error, el equipo no informa su numero de serie";
+  const QString noVBat = "Error, el equipo no informa su tension de bateria";
+  const struct {
+    const char *name;
+    QStringList lines; // empty: the unit's full list
+    int cutAfter;      // lines sent before the list stops; 0: all
+    QStringList messages;
+    bool written;
+  } cases[] = {
+      {"full", {}, 0, {idle}, true},
+      {"no serial", {"VERSION,402", "VBAT,12.5", "RSSI,18"}, 0, {noSerial, noSerial, idle}, false},
+      {"no battery", {"VERSION,402", "SERIAL,1105300001", "RSSI,18"}, 0, {noVBat, idle}, false},
+      {"battery beyond a single", {"SERIAL,1105300001", "VBAT,1e39", "RSSI,18"}, 0, {noVBat, idle}, false},
+      {"cut short", {}, 4, {"Error, la informacion del equipo llego incompleta", idle}, true},
+      {"cut before the battery", {}, 3, {"Error, la informacion del equipo llego incompleta", noVBat, idle}, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->state.serial = "0";
+    sim->state.infoLines = c.lines;
+    sim->clearFaults();
+    expectMessages(c.messages);
+    ASSERT_NO_FATAL_FAILURE(connectUnit());
+    if (c.cutAfter) // this run's reads only (the link tries three times)
+      sim->addFault(Fault::ListCutShort, "44", 3, c.cutAfter);
+    page->Timer1_Timer();
+    QTest::mouseClick(child<QPushButton>(*page, "Command1"), Qt::LeftButton);
+    general->TimerComms_Timer();
+    checkMessages();
+    EXPECT_EQ(sim->countFrames("F6"), c.written ? 1 : 0);
+    EXPECT_EQ(status(page), c.messages.size() == 1 ? Passed : Failed);
+  }
+}
+
+TEST_F(TestVelkRun, ACounterThatCannotBeStoredFailsBeforeTheSerial) {
+  check("Check1", true);
+  setCounter("6");
+  const QString file = QSettings("TestPellik", "NS").fileName();
+  // A folder where the file should be: no write succeeds, even as root.
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkpath(file));
+  expectMessages({"Error, no se pudo guardar el contador de numeros de serie en " + file,
+                  "Compruebe que la tension del polimetro es menor de 50mV"});
+  runTest(page);
+  checkMessages();
+  EXPECT_EQ(status(page), Failed);
+  EXPECT_EQ(sim->countFrames("F6"), 0);
+  ASSERT_TRUE(QDir(file).removeRecursively());
+}
+
+TEST_F(TestVelkRun, BatteryLimitOnEachSide) {
+  check("Check1", true);
+  const struct {
+    const char *vbat;
+    bool low;
+  } cases[] = {{"4.9", true}, {"4.99", true}, {"5", false}, {"5.01", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.vbat);
+    sim->state.serial = "1105300001";
+    sim->state.vbat = c.vbat;
+    QStringList m;
+    if (c.low)
+      m << "Tension de bateria demasiado baja";
+    m << "Compruebe que la tension del polimetro es menor de 50mV";
+    expectMessages(m);
+    runTest(page);
+    checkMessages();
+    EXPECT_EQ(status(page), c.low ? Failed : Passed);
+  }
 }
 
 TEST_F(TestVelkRun, NoSecondRunWhileOneGoesOn) {
@@ -405,7 +668,7 @@ TEST_F(TestVelkRun, NoOtherOperationCutsIntoARunsExchanges) {
   QTest::mouseClick(start, Qt::LeftButton);
   checkMessages();
   EXPECT_TRUE(ticked);
-  EXPECT_EQ(frames(), QStringList({"41DISPOF", "F4", "F61105300001", "44", "41ENPOF"})) << frames().join(" | ").toStdString();
+  EXPECT_EQ(frames(), QStringList({"44", "41DISPOF", "F4", "F61105300001", "44", "41ENPOF"})) << frames().join(" | ").toStdString();
   EXPECT_EQ(status(page), Passed);
   EXPECT_FALSE(comms().CommsBusy);
 }
@@ -422,7 +685,7 @@ TEST_F(TestVelkRun, APageClosedMidRunEndsTheRun) {
   page->Timer1_Timer();
   page->Command1_Click();
   EXPECT_FALSE(ProductionTest::runInProgress());
-  EXPECT_EQ(frames(), QStringList({"41DISPOF", "F4"}));
+  EXPECT_EQ(frames(), QStringList({"44", "41DISPOF", "F4"}));
 }
 
 // ---- Test ---------------------------------------------------------------
@@ -447,7 +710,7 @@ TEST_F(TestRun, PassesEveryStage) {
   expectMessages({"Compruebe que la tension del polimetro es menor de 50mV"});
   runTest(page);
   checkMessages();
-  QStringList want{AllOff, AllOff};
+  QStringList want{"44", AllOff, AllOff};
   for (const char *c : {"VO0=12", "VO1=12", "VO2=12", "VO3=12", "VO0=24", "VO1=24", "VO2=24", "VO3=24"})
     want << QString("41") + c << "F4" << AllOff;
   want << "F4" << "F61105300007" << "44" << "F5";
@@ -479,27 +742,109 @@ TEST_F(TestRun, BandEdgesAndTheirMessages) {
   EXPECT_EQ(status(page), Failed);
 }
 
+TEST_F(TestRun, BandEdgesOnTheirOtherSides) {
+  std::deque<R> r;
+  for (int k = 1; k <= 8; ++k)
+    r.push_back(stage(k));
+  r[0].a(0, fieldFor(4.39f));                       // below the 12 V band
+  r[1].a(0, fieldFor(-1.0f));                       // low has no lower end
+  r[3].a(3, fieldFor(2.51f));                       // top of the 2.5 band
+  r[4].a(0, fieldFor(8.81f));                       // above the 24 V band
+  r[7].a(3, fieldFor(2.511f));                      // above the 2.5 band
+  r.push_back(R());
+  sim->production.readings = r;
+  expectMessages({"Error en A0, se esperaba 4.7, lectura= 4.39", "Error en A0, se esperaba 8.7, lectura= 8.81",
+                  "Error en A3, se esperaba 2.5, lectura= 2.511",
+                  "Compruebe que la tension del polimetro es menor de 50mV"});
+  runTest(page);
+  checkMessages();
+  EXPECT_EQ(status(page), Failed);
+}
+
 TEST_F(TestRun, ARefusedFirstCommandFailsTheRun) {
   sim->production.refused = {"VO0=0;VO1=0"};
   expectMessages({"Error, el equipo no acepta el comando #41VO0=0;VO1=0;VO2=0;VO3=0",
                   "Compruebe que la tension del polimetro es menor de 50mV"});
   runTest(page);
   checkMessages();
-  EXPECT_EQ(frames(), QStringList({AllOff, "44", "F5"})) << "no \"#F6\" without a serial";
+  EXPECT_EQ(frames(), QStringList({"44", AllOff, "44", "F5"})) << "no \"#F6\" without a serial";
   EXPECT_EQ(status(page), Failed);
   EXPECT_EQ(counter(), std::nullopt);
 }
 
-TEST_F(TestRun, AReplyThatDoesNotFitIsNoReading) {
-  sim->production.readings = {R().inputs("40000")};
-  for (int k = 2; k <= 8; ++k)
-    sim->production.readings.push_back(stage(k));
-  sim->production.readings.push_back(R());
-  expectMessages({"Error, lectura de valores no valida: #0B,40000,0,0,0,0,0,0,0,1,0",
-                  "Compruebe que la tension del polimetro es menor de 50mV"});
-  runTest(page);
-  checkMessages();
-  EXPECT_EQ(status(page), Failed);
+// Each stage's inputs one below and one above what it expects, and the
+// battery just below its limit.
+TEST_F(TestRun, EveryStageOnEachSideOfItsInputs) {
+  static const int outputs[] = {0, 1, 2, 3, 0, 1, 2, 3};
+  static const int inputs[] = {5, 10, 80, 160, 5, 10, 80, 160};
+  for (int delta : {-1, 1}) {
+    SCOPED_TRACE(delta);
+    sim->state.serial = "1105300001";
+    sim->state.vbat = delta < 0 ? "4.99" : "5";
+    std::deque<R> r;
+    QStringList m;
+    if (delta < 0)
+      m << "Tension de bateria demasiado baja";
+    for (int k = 1; k <= 8; ++k) {
+      r.push_back(stage(k).inputs(inputs[k - 1] + delta));
+      m << QString("Error en S%1, se esperaba %2, lectura= %3").arg(outputs[k - 1]).arg(inputs[k - 1]).arg(inputs[k - 1] + delta);
+    }
+    r.push_back(R());
+    sim->production.readings = r;
+    m << "Compruebe que la tension del polimetro es menor de 50mV";
+    expectMessages(m);
+    runTest(page);
+    checkMessages();
+    EXPECT_EQ(status(page), Failed);
+  }
+}
+
+// A field that does not fit fails the check that reads it, naming it; the
+// spare words, which no check reads, are ignored.
+TEST_F(TestRun, AFieldThatDoesNotFitFailsOnlyTheCheckThatReadsIt) {
+  const QString idle = "Compruebe que la tension del polimetro es menor de 50mV";
+  const auto bad = [](const char *field, const char *text) {
+    return QString("Error, lectura de valores no valida, %1: %2").arg(field, text);
+  };
+  const struct {
+    const char *name;
+    std::function<void(std::deque<R> &)> spoil;
+    QStringList messages;
+  } cases[] = {
+      {"spare words",
+       [](std::deque<R> &r) {
+         r[0].Word3 = "40000";
+         r[1].Word8 = "-40000";
+         r[2].Word11 = "1e9";
+         r[3].charge("1e39");    // this page reads no charge
+         r[8].Word3 = "1e99";
+         r[8].a(0, "1e42");      // the GSM check reads only its state
+       },
+       {idle}},
+      {"judged fields",
+       [](std::deque<R> &r) {
+         r[0].inputs("40000");    // the other values of the stage still judged
+         r[1].a(1, "1e42");       // beyond a single once scaled
+         r[2].a(3, "-1e42");      // a "low" channel
+         r[8].Gsm = "99999";
+       },
+       {bad("Inputs (campo 2)", "40000"), bad("A1 (campo 5)", "1e42"), bad("A3 (campo 7)", "-1e42"),
+        bad("GsmStatus (campo 10)", "99999"), idle}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->state.serial = "1105300001";
+    std::deque<R> r;
+    for (int k = 1; k <= 8; ++k)
+      r.push_back(stage(k));
+    r.push_back(R());
+    c.spoil(r);
+    sim->production.readings = r;
+    expectMessages(c.messages);
+    runTest(page);
+    checkMessages();
+    EXPECT_EQ(status(page), c.messages.size() == 1 ? Passed : Failed);
+  }
 }
 
 } // namespace
