@@ -98,6 +98,15 @@ ProductionTest::ProductionTest(const QString &name, QWidget *parent) : ToolWindo
   // The timer runs from the window's creation, shown or not; it touches the
   // controls only once they are built.
   Timer1 = startPageTimer(this, "Timer1", 1000, [this] { Timer1_Timer(); });
+  // A verdict and its GSM bar speak of the unit that was tested: the next
+  // unit's connection starts without them. A connection that a run itself
+  // starts again keeps what the run has shown so far.
+  connect(&comms(), &Comms::connectionStarting, this, [this] {
+    if (!uiBuilt() || runInProgress())
+      return;
+    LabelTest->clear();
+    ProgressBar1->setValue(0);
+  });
 }
 
 ProductionTest::~ProductionTest() = default;

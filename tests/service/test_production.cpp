@@ -77,6 +77,11 @@ TEST_F(TestOstrelRun, PassesAndGivesANewUnitItsSerial) {
   EXPECT_EQ(shown(page, "DigitSerial"), "1105300007");
   EXPECT_EQ(w<QProgressBar>("ProgressBar1")->value(), 18);
   EXPECT_EQ(page->lastReading().Inputs, 426);
+
+  // The verdict speaks of that unit: the next connection starts without it.
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  EXPECT_EQ(status(page), "");
+  EXPECT_EQ(w<QProgressBar>("ProgressBar1")->value(), 0);
 }
 
 TEST_F(TestOstrelRun, WrongInputsFailTheRunAndAUnitWithASerialKeepsIt) {
