@@ -95,8 +95,8 @@ const char *TestReading::name(Field f) {
 }
 
 ProductionTest::ProductionTest(const QString &name, QWidget *parent) : ToolWindow(name, parent) {
-  // The timer runs from the window's creation, shown or not; it touches the
-  // controls only once they are built.
+  // The timer runs while the window is shown (with one tick as it shows); it
+  // touches the controls only once they are built.
   Timer1 = startPageTimer(this, "Timer1", 1000, [this] { Timer1_Timer(); });
   // A verdict and its GSM bar speak of the unit that was tested: the next
   // unit's connection starts without them. A connection that a run itself
