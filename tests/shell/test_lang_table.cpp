@@ -21,6 +21,7 @@
 #include "platform/core/Ansi.h"
 #include "shell/NavTree.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShippedLang.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,31 +159,11 @@ bool keptAsIs(const QString &text, const QString &productName) {
   return !rest.contains(word);
 }
 
-class LangTable : public ::testing::Test {
+class LangTable : public ShippedLangTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    previous = QDir::currentPath();
-    // The joined file sits in the build folder, above the test programs.
-    build = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(".."));
-    shipped = readAll(build + QStringLiteral("/Lang.txt"));
-    ASSERT_FALSE(shipped.isEmpty()) << "the build has no Lang.txt";
-    resetAppState();
-    resetLang();
-    setEditionValues(build);
-    QDir::setCurrent(dir.path());
-    QFile f(QStringLiteral("Lang.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(shipped);
-    f.close();
-    ASSERT_TRUE(lang().Init());
+    ASSERT_NO_FATAL_FAILURE(ShippedLangTest::SetUp());
     lang().LangSel = 2;
-  }
-  void TearDown() override {
-    PageRegistry::instance().destroyAll();
-    resetLang();
-    resetAppState();
-    QDir::setCurrent(previous);
   }
 
   // The texts the service appended since the last call: those the shipped
@@ -194,9 +175,6 @@ protected:
     return out;
   }
 
-  QTemporaryDir dir;
-  QString previous, build;
-  QByteArray shipped;
   int seen = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "support/Accessibility.h"
 #include "support/PageTest.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShippedLang.h"
 #include "support/UnitOnLine.h"
 
 #include <QAbstractItemView>
@@ -141,30 +142,11 @@ QStringList unreadable(QWidget *window) {
   return problems;
 }
 
-class ReadableWindows : public ::testing::Test {
+class ReadableWindows : public ShippedLangTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    previous = QDir::currentPath();
-    const QString build = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(".."));
-    QFile shipped(build + QStringLiteral("/Lang.txt"));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << "the build has no Lang.txt";
-    resetAppState();
-    resetLang();
-    setEditionValues(build);
-    QDir::setCurrent(dir.path());
-    QFile copy(QStringLiteral("Lang.txt"));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(shipped.readAll());
-    copy.close();
-    ASSERT_TRUE(lang().Init());
+    ASSERT_NO_FATAL_FAILURE(ShippedLangTest::SetUp());
     fillModel();
-  }
-  void TearDown() override {
-    PageRegistry::instance().destroyAll();
-    resetLang();
-    resetAppState();
-    QDir::setCurrent(previous);
   }
 
   // What a connected unit leaves in the model.
@@ -198,8 +180,6 @@ protected:
     }
   }
 
-  QTemporaryDir dir;
-  QString previous;
   QStringList problems;
 };
 
