@@ -122,6 +122,10 @@ public:
   // a real-time view may show as current. False for everything once the
   // link is lost or a new connection starts.
   bool lastReadHad(Reply kind) const { return fresh_ & (1u << int(kind)); }
+  // What the last information read (its last attempt) carried: the fields it
+  // stored (InfoFields) and whether its list closed with the bare end frame.
+  qint32 lastInfoFields() const { return infoFields_; }
+  bool lastInfoEnded() const { return infoEnded_; }
   // For a model filled by other means than the reads (pictures of the views):
   // its values of `kind` count as read. Forgotten as lastReadHad is.
   void markRead(Reply kind) { fresh_ |= 1u << int(kind); }
@@ -232,6 +236,8 @@ private:
   int startPort_ = 0;
   quint32 fresh_ = 0; // Reply kinds stored by the last reads, one bit each
   bool featuresLine_ = false; // the information list being read had a FEATURES line
+  qint32 infoFields_ = 0; // InfoFields stored by the last information read's last attempt
+  bool infoEnded_ = false;
   int exclusive_ = 0;
   bool ownerCall_ = false; // the exclusive holder's own exchange is running
   // The plain exchange is refused: another caller than the exclusive holder.

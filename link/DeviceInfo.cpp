@@ -19,11 +19,8 @@ template <typename T, typename Conv> bool store(T &target, const QString &field,
   return v.has_value();
 }
 void storeInt32(qint32 &t, const QString &f) { store(t, f, ToInt32); }
-bool storeInt16(qint16 &t, const QString &f) { return store(t, f, ToInt16); }
-bool storeSingle(float &t, const QString &f) { return store(t, f, ToSingle); }
-
-// The record readDeviceInfo() fills while its read goes on.
-DeviceInfoRecord *g_record = nullptr;
+void storeInt16(qint16 &t, const QString &f) { store(t, f, ToInt16); }
+void storeSingle(float &t, const QString &f) { store(t, f, ToSingle); }
 bool storeDouble(double &t, const QString &f) {
   const double v = Val(f);
   if (!std::isfinite(v))
@@ -79,9 +76,11 @@ bool Comms::ParseInfoLine() {
   const QString value = GetField(2);
   // A value that does not convert leaves its field as it was, unread if it
   // was.
-  auto read = [&a](InfoFields field, bool stored) {
-    if (stored)
+  auto read = [&a, this](InfoFields field, bool stored) {
+    if (stored) {
       a.InfoRead |= field;
+      infoFields_ |= field;
+    }
   };
   if (key == QLatin1String("VERSION"))
     read(InfoVersion, store(a.FirmVersion, value, ToSingle));
@@ -92,19 +91,10 @@ bool Comms::ParseInfoLine() {
   else if (key == QLatin1String("SERIAL")) {
     a.SerialNum = value;
     read(InfoSerial, true);
-    if (g_record)
-      g_record->SerialNum = value;
-  } else if (key == QLatin1String("VBAT")) {
-    const bool stored = store(a.VBat, value, ToSingle);
-    read(InfoVBat, stored);
-    if (stored && g_record)
-      g_record->VBat = a.VBat;
-  } else if (key == QLatin1String("RSSI")) {
-    const bool stored = store(a.RSSI, value, ToInt16);
-    read(InfoRSSI, stored);
-    if (stored && g_record)
-      g_record->RSSI = a.RSSI;
-  }
+  } else if (key == QLatin1String("VBAT"))
+    read(InfoVBat, store(a.VBat, value, ToSingle));
+  else if (key == QLatin1String("RSSI"))
+    read(InfoRSSI, store(a.RSSI, value, ToInt16));
   else if (key == QLatin1String("LOG.SIZE"))
     read(InfoLogSize, storeDouble(a.LogSize, value));
   else if (key == QLatin1String("LOG.USE"))
@@ -198,6 +188,8 @@ bool Comms::StoreReply(Reply kind) {
 }
 
 bool Comms::ReadInfo() {
+  infoFields_ = 0;
+  infoEnded_ = false;
   if (!portOpen() || CommsBusy)
     return false;
   Busy busy(*this);
@@ -205,8 +197,7 @@ bool Comms::ReadInfo() {
   for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
     LineCnt = 0;
     featuresLine_ = false;
-    if (g_record)
-      *g_record = DeviceInfoRecord();
+    infoFields_ = 0;
     bool lastAccepted = false;
     TxFresh(QStringLiteral("#44"), DefTimeOut);
     if (RxBuf.startsWith(InfoCode)) {
@@ -221,8 +212,7 @@ bool Comms::ReadInfo() {
       if (lastAccepted && RxBuf == InfoCode && !featuresLine_)
         app().InfoRead |= InfoFeatures;
     }
-    if (g_record)
-      g_record->ended = lastAccepted && RxBuf == InfoCode;
+    infoEnded_ = lastAccepted && RxBuf == InfoCode;
     if (lastAccepted)
       break;
   }
@@ -232,11 +222,17 @@ bool Comms::ReadInfo() {
 }
 
 DeviceInfoRecord readDeviceInfo(Comms &link) {
-  DeviceInfoRecord record;
-  DeviceInfoRecord *const outer = g_record;
-  g_record = &record;
   link.ReadInfo();
-  g_record = outer;
+  const AppState &a = app();
+  const qint32 got = link.lastInfoFields();
+  DeviceInfoRecord record;
+  if (got & InfoSerial)
+    record.SerialNum = a.SerialNum;
+  if (got & InfoVBat)
+    record.VBat = a.VBat;
+  if (got & InfoRSSI)
+    record.RSSI = a.RSSI;
+  record.ended = link.lastInfoEnded();
   return record;
 }
 
