@@ -110,6 +110,15 @@ QString failureText(const FirmwareUpdate::Result &r) {
 Firm::Firm(QWidget *parent) : ToolWindow(QStringLiteral("Firm"), parent) {
   // Captions follow a change of language within half a second.
   Timer1 = startPageTimer(this, "Timer1", 500, [this] { LoadText(); });
+  // The status and the bar speak of the unit that was updated (its update
+  // ends with its connection): the next connection starts without them.
+  connect(&comms(), &Comms::connectionStarting, this, [this] {
+    if (updating_)
+      return;
+    setStatus(QStringLiteral("Preparado"));
+    if (uiBuilt())
+      PBar->setValue(0);
+  });
 }
 
 void Firm::buildUi() {

@@ -123,6 +123,51 @@ TEST_F(FirmwareTest, EachFaultStopsTheUpdateWhereItIs) {
   }
 }
 
+// The unit's answers to "#F0" and "#F1" taken within their waits (400 ms
+// here, each of four tries), and not after them. (The unit takes what
+// follows its "#F0" or "#F1" as the file: a try after the first reaches it
+// as file bytes.)
+TEST_F(FirmwareTest, AnswersWithinTheirWaitsAndAfterThem) {
+  const struct {
+    const char *what;
+    const char *command;
+    int lateMs;
+    Failure failure;
+    QStringList frames;
+  } cases[] = {
+      {"#F0 answered late, within its wait", "F0", 200, Failure::None, {"F0", "F1"}},
+      {"#F1 answered late, within its wait", "F1", 200, Failure::None, {"F0", "F1"}},
+      {"#F0 answered after every try", "F0", 3000, Failure::EraseNotStarted, {"F0"}},
+      {"#F1 answered after every try", "F1", 3000, Failure::LoaderRefused, {"F0", "F1"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    freshUnit();
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    sim->addFault(SimUnit::Fault::LateReply, c.command, -1, c.lateMs);
+    const FirmwareUpdate::Result r = run(image, loader);
+    settle();
+    EXPECT_EQ(r.failure, c.failure);
+    EXPECT_TRUE(r.reply.isEmpty()) << "no answer came in time";
+    EXPECT_EQ(sim->frames(), c.frames);
+    // No byte of a file goes after an answer that did not come in time.
+    const bool imageSent = c.failure != Failure::EraseNotStarted;
+    const bool loaderSent = c.failure == Failure::None;
+    if (imageSent) {
+      EXPECT_EQ(sim->boot().image(), image.left(image.size() - 1));
+    } else {
+      EXPECT_FALSE(sim->boot().image().contains(':'));
+    }
+    if (loaderSent) {
+      EXPECT_EQ(sim->boot().loader(), loader.left(loader.size() - 1));
+    } else {
+      EXPECT_FALSE(sim->boot().loader().contains(':'));
+    }
+    EXPECT_FALSE(link->CommsBusy);
+    EXPECT_FALSE(link->heldExclusively());
+  }
+}
+
 // Where the image stream stops: the check after every block of 8193 image
 // bytes reads the unit's "..." since the last check, and only those. Each row
 // gives the image's size and how the unit acknowledges; the unit gets exactly

@@ -107,6 +107,14 @@ TEST_F(FirmTest, UpdatesTheUnitAndClosesTheConnectionAfterwards) {
   EXPECT_FALSE(app().CommStarted);
   EXPECT_FALSE(comms().LocalCom().PortOpen());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // The next connection (the next unit) starts without this update's status
+  // and bar, whether or not it comes up.
+  comms().setReplyTimeOutOverride(60);
+  (void)comms().StartComs(Port, QString());
+  comms().setReplyTimeOutOverride(0);
+  EXPECT_EQ(status(), "Preparado");
+  EXPECT_EQ(w<QProgressBar>("PBar")->value(), 0);
 }
 
 TEST_F(FirmTest, RefusesBeforeAnythingReachesTheUnit) {

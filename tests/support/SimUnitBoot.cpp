@@ -19,7 +19,8 @@ bool SimBoot::command(const QString &body) {
     dots_ = 0;
     unit_.reply({options.erasing}, shape);
     SimUnit::Shape later = shape;
-    later.delay = options.eraseMs;
+    // The erase starts when the unit has said so.
+    later.delay = shape.delay + options.eraseMs;
     unit_.reply({options.ready}, later);
     stage_ = Stage::Image;
     return true;
