@@ -89,7 +89,7 @@ void Caudal::buildChannel(QGridLayout *area) {
   FrameTotal = named<QGroupBox>(this, "FrameTotal");
   auto *tt = new QHBoxLayout(FrameTotal);
   TotalText = named<QLabel>(FrameTotal, "TotalText");
-  TotalText->setText(QStringLiteral("0"));
+  TotalText->setText(SetTotal::countText(0));
   TotalText->setMinimumWidth(TotalText->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 8);
   TotalText->setFrameShape(QFrame::StyledPanel);
   BotonModificar = named<QPushButton>(FrameTotal, "BotonModificar");
@@ -134,7 +134,7 @@ void Caudal::loadChannel(int i) {
   SetInterface(r.Interfaz);
   showWhole(TimeBase, r.TimeBase, NumberForm::StrNum);
   showNumber(Ratio, r.Ratio);
-  TotalText->setText(StrNum(int(app().TotalCount[i])));
+  TotalText->setText(SetTotal::countText(i));
 }
 
 void Caudal::doLoadData() {
@@ -183,6 +183,9 @@ std::optional<float> Caudal::thresholdFromText(SlotValue v, const QString &text)
 
 void Caudal::tickChannel() {
   RatioUnit->setText(Unidad->text());
+  // The count follows the unit's reads (blank from the start of a connection
+  // until this unit's counts are read).
+  TotalText->setText(SetTotal::countText(Index));
   CheckText(TimeBase, QStringLiteral("int"));
   CheckText(Ratio, QStringLiteral("float"));
 }
@@ -199,7 +202,7 @@ void Caudal::BotonModificar_Click() {
     dialogs().exec(&dlg, QStringLiteral("SetTotal"));
   }
   totalOpen_ = false;
-  TotalText->setText(StrNum(int(app().TotalCount[Index])));
+  TotalText->setText(SetTotal::countText(Index));
 }
 
 void Caudal::HelpBut_Click() { Ayuda::showCalculator(this); }

@@ -67,10 +67,13 @@ void SetTotal::SetIndex(qint16 newIndex) {
   showCount();
 }
 
-void SetTotal::showCount() {
-  const bool held = TotalIndex >= 0 && TotalIndex < TotalDeclared;
-  LabelPreValue->setText(StrNum(int(held ? app().TotalCount[TotalIndex] : 0)));
+QString SetTotal::countText(int index) {
+  if (index < 0 || index >= TotalDeclared)
+    return StrNum(0);
+  return app().InfoRead & InfoTotals ? StrNum(int(app().TotalCount[index])) : QString();
 }
+
+void SetTotal::showCount() { LabelPreValue->setText(countText(TotalIndex)); }
 
 void SetTotal::load() {
   loaded_ = true;

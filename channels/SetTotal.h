@@ -24,6 +24,9 @@ public:
   // this is its first use, then shows its count.
   void SetIndex(qint16 newIndex);
   qint16 totalIndex() const { return TotalIndex; }
+  // A totaliser's count as the unit of this connection gave it: blank until
+  // read from it, " 0" for a position the table lacks.
+  static QString countText(int index);
 
   // "Actualizar".
   void OKButton_Click();
@@ -32,7 +35,7 @@ public:
 
 private:
   void load();
-  // The count of the totaliser shown, " 0" for a position the table lacks.
+  // The count of the totaliser shown (countText).
   void showCount();
 
   QLabel *LabelActual = nullptr, *LabelPreValue = nullptr, *LabelNuevo = nullptr, *LabelEstado = nullptr;

@@ -112,6 +112,7 @@ bool Comms::StoreReply(Reply kind) {
   case Reply::TotalCount:
     for (int i = 0; i < TotalUsed; ++i)
       storeInt32(a.TotalCount[i], f(i + 2));
+    a.InfoRead |= InfoTotals;
     break;
   case Reply::DeviceRTC: {
     // Parts out of range carry over as in date arithmetic (month 13 is

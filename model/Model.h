@@ -81,6 +81,8 @@ enum InfoFields : qint32 {
   InfoRSSI = 0x10,
   InfoLogSize = 0x20,
   InfoLogUse = 0x40,
+  // The totalisers' counts ("#DF").
+  InfoTotals = 0x80,
 };
 
 // ---- Edition values of this build ------------------------------------------

@@ -42,7 +42,7 @@ TEST_F(FlowTest, StartsWithEveryMeterOffItsFramesLockedAndOnePulseAUnit) {
   EXPECT_EQ(page->windowTitle(), "Configuracion entrada caudal");
   EXPECT_EQ(text("Ratio"), "1");
   EXPECT_EQ(text("TimeBase"), " 0");
-  EXPECT_EQ(w<QLabel>("TotalText")->text(), " 0");
+  EXPECT_EQ(w<QLabel>("TotalText")->text(), "") << "no count read from a unit";
   EXPECT_TRUE(on("Int_NoHabil"));
   EXPECT_FALSE(unlocked());
   // The alarm frame, the slots and the totaliser stay usable.
@@ -268,8 +268,12 @@ TEST_F(FlowTest, TimeBaseIsAWholeNumberOfSixteenBits) {
 }
 
 TEST_F(FlowTest, TotaliserFrameShowsTheCountAndTheDialogWithoutAUnit) {
+  // Blank until the counts are read from a unit.
   app().TotalCount[3] = 1523;
-  EXPECT_EQ(w<QLabel>("TotalText")->text(), " 0");
+  EXPECT_EQ(w<QLabel>("TotalText")->text(), "");
+  page->ChangeIndex(3);
+  EXPECT_EQ(w<QLabel>("TotalText")->text(), "");
+  app().InfoRead |= InfoTotals;
   page->ChangeIndex(3);
   EXPECT_EQ(w<QLabel>("TotalText")->text(), " 1523");
   app().TotalCount[3] = 7;
@@ -309,6 +313,7 @@ TEST_F(FlowTest, TotaliserFrameShowsTheCountAndTheDialogWithoutAUnit) {
 TEST_F(FlowTest, TotaliserDialogShowsTheCountOfEveryPositionTheTableHolds) {
   for (int i = 0; i < TotalDeclared; ++i)
     app().TotalCount[i] = 100 + i;
+  app().InfoRead |= InfoTotals;
   const struct {
     qint16 index;
     const char *shown;

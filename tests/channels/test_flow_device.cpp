@@ -204,6 +204,27 @@ TEST_F(FlowDeviceTest, SecondClickOrCloseDuringAWaitingWrite) {
   EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), " 700");
 }
 
+// A count is this unit's: the next connection shows none until it reads its own.
+TEST_F(FlowDeviceTest, ANewConnectionShowsNoCountUntilItReadsOne) {
+  sim->state.totals[0] = 5;
+  connectUnit();
+  flow->LoadData();
+  EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), " 5");
+  press("IniCom");
+  ASSERT_FALSE(app().CommStarted);
+
+  comms().setReplyTimeOutOverride(60);
+  sim->addFault(Fault::NoReply, "20");
+  connectUnit();
+  flow->Timer1_Timer();
+  EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), "");
+  withDialog(0, [&](SetTotal &d) {
+    EXPECT_EQ(status(d), "No se pudo leer el valor actual");
+    EXPECT_EQ(count(d), "");
+  });
+  EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), "");
+}
+
 TEST_F(FlowDeviceTest, AFailedReadIsSaidSo) {
   comms().setReplyTimeOutOverride(60);
   sim->state.totals[0] = 5;
