@@ -56,6 +56,14 @@ IPBox::IPBox(QWidget *parent) : QWidget(parent) {
       lay->addWidget(new QLabel(QStringLiteral("."), this));
   }
   setFocusProxy(fields_[0]);
+  // A kept text the octets cannot show stays readable: on hover and to a
+  // screen reader, on every octet.
+  connect(this, &IPBox::addressChanged, this, [this] {
+    for (QLineEdit *e : fields_) {
+      e->setToolTip(unshown_);
+      e->setAccessibleDescription(unshown_);
+    }
+  });
 }
 
 QString IPBox::longAddress() const {

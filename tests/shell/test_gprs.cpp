@@ -214,13 +214,19 @@ TEST(IPBoxTest, AddressTextForms) {
     b.setLongAddress(odd);
     EXPECT_EQ(b.longAddress().toStdString(), odd);
     EXPECT_FALSE(b.showsAddress());
-    for (int k = 0; k < 4; ++k)
+    // It stays readable (hover, screen reader) on every octet.
+    for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(b.field(k)->text(), "") << odd << " octet " << k;
+      EXPECT_EQ(b.field(k)->toolTip().toStdString(), odd);
+      EXPECT_EQ(b.field(k)->accessibleDescription().toStdString(), odd);
+    }
   }
   b.field(3)->setFocus();
   QTest::keyClicks(b.field(3), "7");
   EXPECT_TRUE(b.showsAddress());
   EXPECT_EQ(b.longAddress(), "");
+  EXPECT_EQ(b.field(0)->toolTip(), "");
+  EXPECT_EQ(b.field(0)->accessibleDescription(), "");
   b.setLongAddress("1.2.3.7");
   EXPECT_TRUE(b.showsAddress());
   EXPECT_EQ(b.longAddress(), "001.002.003.007");
