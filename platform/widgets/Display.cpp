@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QPointer>
@@ -15,11 +16,40 @@ namespace {
 
 // The caption of one display, a child of it: a label followed as it changes,
 // or a fixed text.
+//
+// A label display also tells of a new text itself. The label's own event is a
+// name change, and a screen reader that hears it reads the name, which here
+// is the caption: the new text would reach nobody. So a description change
+// (the description is what the label shows) goes out when the label paints a
+// text other than the one it painted last. QLabel gives no other sign of a
+// new text; a change made while hidden is not told on showing.
 class DisplayCaption final : public QObject {
 public:
-  explicit DisplayCaption(QWidget *display, const QString &name) : QObject(display) { setObjectName(name); }
+  explicit DisplayCaption(QWidget *display, const QString &name) : QObject(display) {
+    setObjectName(name);
+    if (auto *l = qobject_cast<QLabel *>(display)) {
+      painted = l->text();
+      display->installEventFilter(this);
+    }
+  }
   QPointer<QLabel> label;
   QString fixed;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *e) override {
+    auto *l = qobject_cast<QLabel *>(watched);
+    if (!l || (e->type() != QEvent::Paint && e->type() != QEvent::Show) || l->text() == painted)
+      return false;
+    painted = l->text();
+    if (e->type() == QEvent::Paint) {
+      QAccessibleEvent told(l, QAccessible::DescriptionChanged);
+      QAccessible::updateAccessibility(&told);
+    }
+    return false;
+  }
+
+private:
+  QString painted; // the text last shown
 };
 
 const QString CaptionObject = QStringLiteral("ostrelDisplayCaption");

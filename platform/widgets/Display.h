@@ -7,9 +7,10 @@
 // A display's own accessible name would hide its value: a label reads its
 // name instead of its text. So the caption is held here, not in the widget's
 // accessible name, and the display's accessible interface combines both.
-// Labels announce a new text themselves while their accessible name is empty
-// (which marking a label keeps); digit displays and LEDs announce theirs
-// through their description; progress bars get a value-changed event here.
+// Labels announce a new text as a description change, sent here when they
+// paint it (their own name-change event would carry only the caption); digit
+// displays and LEDs announce theirs through their description; progress bars
+// get a value-changed event here.
 #pragma once
 
 #include <QString>

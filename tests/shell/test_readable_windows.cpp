@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -240,6 +241,10 @@ TEST(ReadableDisplays, ACaptionNamesEachKindAndLeavesTheValueReadable) {
   auto *led = new LedMedio(&window);
   auto *bar = new QProgressBar(&window);
   bar->setRange(0, 100);
+  // Side by side, so each paints (a label tells of a new text as it paints it).
+  auto *row = new QHBoxLayout(&window);
+  for (QWidget *w : std::initializer_list<QWidget *>{caption, edit, label, digits, led, bar})
+    row->addWidget(w);
   const Case cases[] = {
       {"line edit", edit, [&] { edit->setText(QStringLiteral("12")); }, QString()},
       {"label", label, [&] { label->setText(QStringLiteral("1500")); }, QStringLiteral("1500")},
@@ -248,6 +253,7 @@ TEST(ReadableDisplays, ACaptionNamesEachKindAndLeavesTheValueReadable) {
       {"progress bar", bar, [&] { bar->setValue(45); }, QStringLiteral("45")},
   };
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
     bindLabel(caption, c.widget);
@@ -260,7 +266,9 @@ TEST(ReadableDisplays, ACaptionNamesEachKindAndLeavesTheValueReadable) {
       continue;
     EXPECT_TRUE(r.value.contains(c.valueAfter)) << r.value.toStdString();
     EXPECT_TRUE(r.description.contains(c.valueAfter)) << r.description.toStdString();
-    EXPECT_TRUE(events.announced(c.widget));
+    // The change must carry the new value: a label tells it when it paints it.
+    c.widget->repaint();
+    EXPECT_TRUE(events.told(c.widget, c.valueAfter));
   }
   // The caption follows its label; a fixed caption replaces it.
   caption->setText(QStringLiteral("Flow:"));
@@ -280,7 +288,8 @@ TEST(ReadableDisplays, ACaptionNamesEachKindAndLeavesTheValueReadable) {
 }
 
 // The totaliser dialog against the simulated unit: the count and the status
-// are read with their captions, before and after a write, and announced.
+// are read with their captions, before and after a write, and their new
+// values are announced.
 class ReadableTotaliser : public UnitOnLineTest {
 protected:
   ReadableTotaliser() : UnitOnLineTest(141) {}
@@ -304,6 +313,7 @@ TEST_F(ReadableTotaliser, CountAndStatusReadAndAnnounced) {
     if (!d)
       return 0;
     d->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
     auto *count = control<QLabel>(*d, "LabelPreValue");
     auto *status = control<QLabel>(*d, "LabelEstado");
     EXPECT_EQ(readAccessible(count).name, "Valor actual");
@@ -321,8 +331,10 @@ TEST_F(ReadableTotaliser, CountAndStatusReadAndAnnounced) {
     EXPECT_EQ(readAccessible(count).value, "1500");
     EXPECT_EQ(readAccessible(status).value, "Ok");
     EXPECT_EQ(readAccessible(count).name, "Valor actual");
-    EXPECT_TRUE(events.announced(count));
-    EXPECT_TRUE(events.announced(status));
+    count->repaint();
+    status->repaint();
+    EXPECT_TRUE(events.told(count, QStringLiteral("1500")));
+    EXPECT_TRUE(events.told(status, QStringLiteral("Ok")));
     d->reject();
     return d->result();
   });

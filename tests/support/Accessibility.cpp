@@ -58,16 +58,40 @@ bool AccessEvents::active(QString *why) const {
 }
 
 void AccessEvents::record(QAccessibleEvent *e) {
-  if (g_recorder && e)
-    g_recorder->events_.append({e->object(), e->type()});
+  if (!g_recorder || !e)
+    return;
+  QString carried;
+  if (QAccessibleInterface *i = e->accessibleInterface()) {
+    switch (e->type()) {
+    case QAccessible::NameChanged:
+      carried = i->text(QAccessible::Name);
+      break;
+    case QAccessible::DescriptionChanged:
+      carried = i->text(QAccessible::Description);
+      break;
+    case QAccessible::ValueChanged:
+      carried = i->valueInterface() ? i->valueInterface()->currentValue().toString() : i->text(QAccessible::Value);
+      break;
+    default:
+      break;
+    }
+  }
+  g_recorder->events_.append({e->object(), e->type(), carried});
 }
 
 QList<QAccessible::Event> AccessEvents::of(const QObject *o) const {
   QList<QAccessible::Event> out;
-  for (const auto &[obj, type] : events_)
-    if (obj == o)
-      out << type;
+  for (const Sent &s : events_)
+    if (s.object == o)
+      out << s.type;
   return out;
+}
+
+bool AccessEvents::told(const QObject *o, const QString &text) const {
+  for (const Sent &s : events_)
+    if (s.object == o && !s.carried.isEmpty() && s.carried.contains(text))
+      return true;
+  return false;
 }
 
 bool AccessEvents::announced(const QObject *o) const {

@@ -38,9 +38,18 @@ public:
   QList<QAccessible::Event> of(const QObject *o) const;
   // Whether `o` told of a new value: a value, name, description or text change.
   bool announced(const QObject *o) const;
+  // Whether one of those events of `o` carried `text`, as the platform's
+  // bridge passes it on: a name change carries the name, a description change
+  // the description, a value change the value.
+  bool told(const QObject *o, const QString &text) const;
   void clear() { events_.clear(); }
 
 private:
+  struct Sent {
+    const QObject *object;
+    QAccessible::Event type;
+    QString carried;
+  };
   static void record(QAccessibleEvent *e);
-  QList<std::pair<const QObject *, QAccessible::Event>> events_;
+  QList<Sent> events_;
 };
