@@ -100,6 +100,7 @@ void CONF_MODBUS::doLoadText() {
   LabelAddress->setText(QStringLiteral("Slave Address:"));
   keepCaption(LabelAddress);
   // The product name stands between the two translated halves.
+  Warning->setAccessibleName(T(QStringLiteral("Aviso")));
   WarningText->setText(T(QStringLiteral("La version de firmware del")) + QLatin1Char(' ') + app().ProductName +
                        QLatin1Char(' ') + T(QStringLiteral("no soporta el modo esclavo en MODBUS.")));
   bindLabel(LabelBaudios, ComboVelocidad);

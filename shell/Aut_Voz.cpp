@@ -175,6 +175,7 @@ void Aut_Voz::doLoadText() {
   SearchBut->setText(T(QStringLiteral("Buscar")));
   StateLabel->setText(T(QStringLiteral("Preparado")));
   WriteBut->setText(T(QStringLiteral("Escribir")));
+  Warning->setAccessibleName(T(QStringLiteral("Aviso")));
   WarningText->setText(T(QStringLiteral("La version de firmware del")) + QLatin1Char(' ') + app().ProductName +
                        QLatin1Char(' ') +
                        T(QStringLiteral("no soporta la funcion de ejecucion de macro por llamada perdida")));

@@ -415,6 +415,8 @@ void General::doLoadText() {
   actAbrir->setText(T(QStringLiteral("Abrir")));
   actGuardar->setText(T(QStringLiteral("Guardar")));
   actIdioma->setText(T(QStringLiteral("Idioma")));
+  // The warning's picture is named for a screen reader; the text beside it says why.
+  Warning->setAccessibleName(T(QStringLiteral("Aviso")));
   WarningText->setText(T(QStringLiteral("La version de firmware del")) + QLatin1Char(' ') + app().ProductName +
                        QLatin1Char(' ') +
                        T(QStringLiteral("no soporta el modo extendido en las mascaras, solo puede seleccionar DI0 a "

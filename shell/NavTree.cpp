@@ -51,6 +51,8 @@ QList<NavNode> navNodes() {
 
 void buildNavTree(QTreeWidget *tree) {
   tree->clear();
+  // The tree has no caption on screen; a screen reader names it.
+  tree->setAccessibleName(T(QStringLiteral("Paginas")));
   QHash<QString, QTreeWidgetItem *> byKey;
   QTreeWidgetItem *root = nullptr;
   for (const NavNode &node : navNodes()) {

@@ -18,6 +18,7 @@
 #include "model/PageRegistry.h"
 #include "platform/widgets/DigitBox.h"
 #include "platform/widgets/Display.h"
+#include "shell/Main.h"
 #include "shell/TextGuards.h"
 #include "support/Accessibility.h"
 #include "support/PageTest.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSettings>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -109,6 +111,8 @@ void judge(QWidget *w, QStringList &problems) {
     return;
   }
   if (auto *l = qobject_cast<QLabel *>(w)) {
+    if (!l->pixmap().isNull() && l->text().isEmpty() && name.isEmpty())
+      problems << who + QStringLiteral(": picture without a caption");
     if (!r.reads(shownText(l)))
       problems << who + QStringLiteral(": shows \"%1\", reads \"%2\" / \"%3\" / \"%4\"")
                             .arg(shownText(l), r.name, r.value, r.description);
@@ -219,6 +223,35 @@ TEST_F(ReadableWindows, EveryPageAndToolReadsItsValuesAndCaptions) {
     calculator->close();
   }
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// The main window as it starts in each language: the navigation tree and the
+// pictures (the general page's capability warning) named, every field and
+// display of the page shown readable.
+TEST_F(ReadableWindows, TheMainWindowReadsInEachLanguage) {
+  for (const char *language : {" 1", " 2"}) {
+    SCOPED_TRACE(language);
+    {
+      QSettings s(app().MakerName, app().ProductName);
+      s.beginGroup(app().ProductName);
+      s.setValue("Idioma", language);
+      s.setValue("ComPort", " 7");
+    }
+    auto main = std::make_unique<Main>();
+    main->show();
+    main->NodeClick(QStringLiteral("General"));
+    QWidget *general = PageRegistry::instance().existing(QStringLiteral("General")) ?
+                           qobject_cast<QWidget *>(PageRegistry::instance().existing(QStringLiteral("General"))->object()) :
+                           nullptr;
+    ASSERT_NE(general, nullptr);
+    // As a unit without the extended masks leaves it.
+    if (auto *warning = general->findChild<QLabel *>(QStringLiteral("Warning")))
+      warning->show();
+    const QStringList found = unreadable(main.get());
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    main.reset();
+    PageRegistry::instance().destroyAll();
+  }
 }
 
 // A caption bound to each kind of widget names it, and a display keeps its
