@@ -477,8 +477,10 @@ TEST_F(TimerPagesTest, TheTickColoursPeriodsThatAreNotWholeNumbers) {
     for (ConfigPage *p : std::initializer_list<ConfigPage *>{&c, &l}) {
       auto *box = child<QLineEdit>(*p, n("Period", 2));
       box->setText(text);
-      QTest::qWait(30);
-      EXPECT_EQ(box->palette().color(QPalette::Base) == QColor(255, 0, 0), red) << p->pageName().toStdString() << " " << text;
+      // Until a tick has painted it (a loaded machine may take a while).
+      auto painted = [box] { return box->palette().color(QPalette::Base) == QColor(255, 0, 0); };
+      (void)QTest::qWaitFor([&] { return painted() == red; }, 3000);
+      EXPECT_EQ(painted(), red) << p->pageName().toStdString() << " " << text;
       EXPECT_EQ(box->text(), text); // only coloured
     }
   }
