@@ -194,6 +194,43 @@ TEST_F(CommsTest, CableGreetingOpensTheLink) {
   link->CloseComs(false);
 }
 
+// Pages that show a field without asking InfoRead (the production pages'
+// serial and supply) would show the last unit's.
+TEST_F(CommsTest, ANewConnectionKeepsNothingOfTheLastUnit) {
+  AppState &a = app();
+  a.InfoRead = InfoVersion | InfoFeatures | InfoVBat;
+  a.FirmVersion = 4.02f;
+  a.Features = FeatAll;
+  a.SerialNum = "OS0012345";
+  a.VBat = 12.5f;
+  a.RSSI = 70;
+  a.LogSize = a.LogUse = 100;
+  a.TotalCount.fill(7);
+  a.DeviceRTC = QDateTime::currentDateTime();
+  a.RtDigIn = a.RtOutputs = 3;
+  a.RtFlags = 1;
+  a.RtAnalog.fill(1);
+  a.RtCount.fill(1);
+  a.RtAnalogName.fill("A");
+  a.RtMathReg.fill("R");
+  ASSERT_TRUE(link->StartComs(Port, ""));
+  EXPECT_EQ(a.InfoRead, 0);
+  EXPECT_EQ(a.FirmVersion, 0);
+  EXPECT_EQ(a.Features, 0);
+  EXPECT_EQ(a.SerialNum, "");
+  EXPECT_EQ(a.VBat, 0);
+  EXPECT_EQ(a.RSSI, 0);
+  EXPECT_EQ(a.LogSize + a.LogUse, 0);
+  EXPECT_EQ(a.TotalCount, decltype(a.TotalCount){});
+  EXPECT_FALSE(a.DeviceRTC.isValid());
+  EXPECT_EQ(a.RtDigIn + a.RtOutputs + a.RtFlags, 0);
+  EXPECT_EQ(a.RtAnalog, decltype(a.RtAnalog){});
+  EXPECT_EQ(a.RtCount, decltype(a.RtCount){});
+  EXPECT_EQ(a.RtAnalogName, decltype(a.RtAnalogName){});
+  EXPECT_EQ(a.RtMathReg, decltype(a.RtMathReg){});
+  link->CloseComs(false);
+}
+
 TEST_F(CommsTest, GreetingFailureClosesThePort) {
   sim->addFault(Fault::BadChecksum, "40");
   link->RxBuf = "#BF"; // an older greeting must not count
