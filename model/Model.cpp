@@ -37,7 +37,7 @@ void clearUnitData() {
   a.DeviceRTC = QDateTime();
   a.RtDigIn = a.RtOutputs = 0;
   a.RtFlags = 0;
-  a.RtAnalog = a.RtProbe = a.RtMath = {};
+  a.RtAnalog = a.RtProbe = a.RtMath = a.RtAux = {};
   for (auto *names : {&a.RtAnalogName, &a.RtAnalogUnit, &a.RtProbeName, &a.RtProbeUnit, &a.RtMathName, &a.RtMathUnit})
     names->fill(QString());
   a.RtCount = {};
