@@ -153,7 +153,7 @@ bool CTimer::restoreFields(const TimerSection &s, int t, QString *) {
   return true;
 }
 
-void CTimer::tick() {
+void CTimer::checkFields() {
   for (int k = 0; k < Panels; ++k)
     CheckText(Period[k], "int");
 }

@@ -22,7 +22,8 @@ protected:
   void applyRule(int k, bool enabled) override;
   void saveFields(const TimerSection &s, int t) override;
   bool restoreFields(const TimerSection &s, int t, QString *failedEntry) override;
-  void tick() override;
+  // The panels' field checks, every second.
+  void checkFields() override;
 
 private:
   std::array<QLabel *, Panels> LabelFlag{}, LabelTrue{}, Label5{}, Label6{}, LabelSeg{};

@@ -67,7 +67,7 @@ bool LTimer::restoreFields(const TimerSection &s, int t, QString *failedEntry) {
   return true;
 }
 
-void LTimer::tick() {
+void LTimer::checkFields() {
   for (int k = 0; k < Panels; ++k)
     CheckText(Period[k], "int");
 }

@@ -21,7 +21,8 @@ protected:
   void saveFields(const TimerSection &s, int t) override;
   bool restoreFields(const TimerSection &s, int t, QString *failedEntry) override;
   bool actionsStopRestore() const override { return true; }
-  void tick() override;
+  // The panels' field checks, every second.
+  void checkFields() override;
 
 private:
   std::array<QGroupBox *, Panels> FrameHorario{};

@@ -64,8 +64,6 @@ protected:
   virtual bool restoreFields(const TimerSection &s, int t, QString *failedEntry) = 0;
   // Whether an action key that does not fit ends the restore (else skipped).
   virtual bool actionsStopRestore() const { return false; }
-  // The panels' field checks (CheckText / PaintCheck), every second.
-  virtual void tick() {}
 
   // Applies the enabling rule to panel k as its boxes stand.
   void applyRuleTo(int k);
@@ -83,7 +81,6 @@ protected:
   void doStoreData() override;
   void doSaveConf() override;
   bool doRestoreConf(QString *failedEntry) override;
-  void checkFields() override { tick(); }
   // A panel's box belongs to the timer the panel shows.
   FieldRecord recordOf(const QWidget *field) const override;
 

@@ -142,7 +142,6 @@ void E_OneWire::tickChannel() {
     for (int k = 0; k < 4; ++k)
       PaintCheck(b->field(k), ok);
   }
-  showStoredAddress();
 }
 
 bool E_OneWire::valueSent(const QLineEdit *box) const {

@@ -180,10 +180,12 @@ QString Comms::startFaultText() const {
   case StartFault::NoGreeting:
     return T("La unidad no responde en %1").arg(port);
   case StartFault::LinkLost:
-    return T("Se perdio la comunicacion con %1").arg(port);
+    return linkLostText();
   }
   return {};
 }
+
+QString Comms::linkLostText() const { return T("Se perdio la comunicacion con %1").arg(portName()); }
 
 bool Comms::StartComs(qint16 port, const QString &addres) {
   if (port_->PortOpen())

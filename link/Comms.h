@@ -48,6 +48,8 @@ public:
   // The port of the last start as the user knows it, with the device behind
   // it: "COM 5 (/dev/ttyS4)".
   QString portName() const;
+  // "The connection with <port> was lost", in the language in force.
+  QString linkLostText() const;
 
   // Configuration transfer.
   bool ReadConf(const Progress &progress = {});

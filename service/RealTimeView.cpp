@@ -24,14 +24,12 @@ RealTimeView::RealTimeView(const QString &name, QWidget *parent) : ToolWindow(na
   connect(Timer1, &QTimer::timeout, this, &RealTimeView::Timer1_Timer);
   // A lost link shows at once, shown or hidden; a new connection starts
   // without the requests of the last.
-  connect(&comms(), &Comms::linkLost, this, [this] {
+  auto gone = [this] {
     dropRequests();
     showGone();
-  });
-  connect(&comms(), &Comms::connectionStarting, this, [this] {
-    dropRequests();
-    showGone();
-  });
+  };
+  connect(&comms(), &Comms::linkLost, this, gone);
+  connect(&comms(), &Comms::connectionStarting, this, gone);
 }
 
 void RealTimeView::activated() {

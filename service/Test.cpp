@@ -67,7 +67,6 @@ void Test::buildExtras(QGridLayout *grid) {
 bool Test::unitHasNoSerial(const QString &serial) const { return serial == QLatin1String("0"); }
 
 void Test::runSequence() {
-  status(QStringLiteral("Iniciando..."));
   if (gate(AllOff)) {
     allocateSerial();
     batteryCheck();

@@ -34,7 +34,6 @@ void TestOstrel::chargeCheck(const std::function<bool(const TestReading &)> &hol
 }
 
 void TestOstrel::runSequence() {
-  status(QStringLiteral("Iniciando..."));
   wait(2000);
   // 1-Wire probe 0: no name, no unit, address zero, temperature.
   send(QStringLiteral("#41ONEWCONF0=,UNIT=,ONEWADD=000.000.000.000.000.000.000.000,1WTEMP"));

@@ -42,7 +42,6 @@ void TestVelk::keyCheck(const QString &prompt, int inputs) {
 }
 
 void TestVelk::runSequence() {
-  status(QStringLiteral("Iniciando..."));
   if (gate(QStringLiteral("#41DISPOF"))) {
     allocateSerial();
     batteryCheck();

@@ -62,7 +62,7 @@ QString General::transferStatus() {
   const QString failed = transferError();
   if (app().CommStarted)
     return failed;
-  return failed + QLatin1Char('\n') + T(QStringLiteral("Se perdio la comunicacion con %1")).arg(comms().portName());
+  return failed + QLatin1Char('\n') + comms().linkLostText();
 }
 
 Progress General::progress() {
@@ -110,7 +110,7 @@ void General::onLinkLost() {
     StartStopRequest = false;
   ReadRequest = WriteRequest = false;
   if (uiBuilt()) {
-    setConnectedState(false, T(QStringLiteral("Se perdio la comunicacion con %1")).arg(comms().portName()));
+    setConnectedState(false, comms().linkLostText());
     // The captions and the warning follow the state at once, not at the next
     // half second.
     LoadText();

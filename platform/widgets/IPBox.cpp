@@ -41,10 +41,7 @@ IPBox::IPBox(QWidget *parent) : QWidget(parent) {
     connect(e, &QLineEdit::textChanged, this, &IPBox::addressChanged);
     // Three typed digits move on to the next octet, as an address box does.
     connect(e, &QLineEdit::textEdited, this, [this, i](const QString &t) {
-      if (!unshown_.isEmpty()) {
-        unshown_.clear();
-        emit addressChanged();
-      }
+      keepUnshown({});
       if (t.size() == 3 && i < 3) {
         fields_[i + 1]->setFocus();
         fields_[i + 1]->selectAll();
@@ -56,14 +53,18 @@ IPBox::IPBox(QWidget *parent) : QWidget(parent) {
       lay->addWidget(new QLabel(QStringLiteral("."), this));
   }
   setFocusProxy(fields_[0]);
-  // A kept text the octets cannot show stays readable: on hover and to a
-  // screen reader, on every octet.
-  connect(this, &IPBox::addressChanged, this, [this] {
-    for (QLineEdit *e : fields_) {
-      e->setToolTip(unshown_);
-      e->setAccessibleDescription(unshown_);
-    }
-  });
+}
+
+void IPBox::keepUnshown(const QString &text) {
+  if (unshown_ == text)
+    return;
+  unshown_ = text;
+  // Readable while kept: on hover and to a screen reader, on every octet.
+  for (QLineEdit *e : fields_) {
+    e->setToolTip(text);
+    e->setAccessibleDescription(text);
+  }
+  emit addressChanged();
 }
 
 QString IPBox::longAddress() const {
@@ -91,7 +92,7 @@ void IPBox::setLongAddress(const QString &text) {
     return;
   const QStringList parts = text.split(QLatin1Char('.'));
   bool shown = parts.size() <= 4;
-  unshown_.clear();
+  keepUnshown({});
   for (int i = 0; i < 4; ++i)
     shown = setFieldText(i, parts.value(std::min<qsizetype>(i, parts.size() - 1))) && shown;
   if (shown)
@@ -99,8 +100,7 @@ void IPBox::setLongAddress(const QString &text) {
   // Part of it in the octets would read as another address.
   for (QLineEdit *e : fields_)
     e->clear();
-  unshown_ = text;
-  emit addressChanged();
+  keepUnshown(text);
 }
 
 int IPBox::octet(int index) const {
@@ -112,10 +112,7 @@ int IPBox::octet(int index) const {
 void IPBox::setOctet(int index, int value) {
   if (index < 0 || index > 3)
     return;
-  const bool wasUnshown = !unshown_.isEmpty();
-  unshown_.clear();
-  if (wasUnshown)
-    emit addressChanged();
+  keepUnshown({});
   if (value < 0)
     fields_[index]->clear();
   else

@@ -47,4 +47,6 @@ private:
   // is not one to three digits); given back unchanged until the user types.
   QString unshown_;
   bool setFieldText(int index, const QString &part);
+  // Sets the kept text (empty: none) and tells of a change.
+  void keepUnshown(const QString &text);
 };

@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -37,11 +36,7 @@ protected:
     resetAppState();
     ASSERT_TRUE(dir.isValid());
     setSettingsFolder(dir.filePath("settings"));
-    {
-      QSettings s(QStringLiteral("Corvane"), QStringLiteral("Pellik Ostrel"));
-      s.setValue(QStringLiteral("Pellik Ostrel/Idioma"), QStringLiteral(" 1"));
-      s.setValue(QStringLiteral("Pellik Ostrel/ComPort"), QStringLiteral(" 1"));
-    }
+    storeStartSettings(QStringLiteral(" 1"), QStringLiteral(" 1"));
     sim = std::make_unique<SimUnit>();
     ASSERT_TRUE(sim->ok());
     sim->state.clock = QDateTime::currentDateTime(); // no clock question at connection

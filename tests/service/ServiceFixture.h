@@ -10,8 +10,8 @@
 #include "support/PageTest.h"
 #include "shell/Main.h"
 #include "support/SimUnit.h"
+#include "support/TestEnvironment.h"
 
-#include <QSettings>
 
 #include <memory>
 
@@ -50,12 +50,7 @@ protected:
   // The main window as a second start leaves it (the language is not asked),
   // shown, with the tool of the tree node `node` shown in it.
   template <class Tool> Tool *startMain(const QString &node, const QString &page) {
-    {
-      QSettings s(app().MakerName, app().ProductName);
-      s.beginGroup(app().ProductName);
-      s.setValue("Idioma", " 1");
-      s.setValue("ComPort", QStringLiteral(" %1").arg(Port));
-    }
+    storeStartSettings(QStringLiteral(" 1"), QStringLiteral(" %1").arg(Port));
     main = std::make_unique<Main>();
     main->show();
     main->NodeClick(node);

@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTime>
 #include <array>
@@ -295,13 +294,7 @@ protected:
     oldCwd = QDir::currentPath();
     QDir::setCurrent(tmp.path());
     setSettingsFolder(tmp.filePath(QStringLiteral("settings")));
-    {
-      // Not a first run: nothing is asked.
-      QSettings s(QStringLiteral("Corvane"), QStringLiteral("Pellik Ostrel"));
-      s.beginGroup(QStringLiteral("Pellik Ostrel"));
-      s.setValue(QStringLiteral("Idioma"), QStringLiteral(" 0"));
-      s.setValue(QStringLiteral("ComPort"), QStringLiteral(" 1"));
-    }
+    storeStartSettings(QStringLiteral(" 0"), QStringLiteral(" 1"));
     resetAppState();
     resetLang();
     main = std::make_unique<Main>();

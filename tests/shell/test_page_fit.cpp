@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -44,14 +43,7 @@ protected:
     setSettingsFolder(dir.filePath(QStringLiteral("settings")));
     resetAppState();
     resetLang();
-    {
-      // Settings as a later start finds them: no question about the language.
-      setEditionValues(QString());
-      QSettings s(app().MakerName, app().ProductName);
-      s.beginGroup(app().ProductName);
-      s.setValue(QStringLiteral("Idioma"), QString::number(GetParam()));
-      s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-    }
+    storeStartSettings(QString::number(GetParam()), QStringLiteral("1"));
     main = std::make_unique<Main>();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));

@@ -24,6 +24,7 @@
 #include "support/PageTest.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShippedLang.h"
+#include "support/TestEnvironment.h"
 #include "support/UnitOnLine.h"
 
 #include <QAbstractItemView>
@@ -37,7 +38,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSettings>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -231,12 +231,7 @@ TEST_F(ReadableWindows, EveryPageAndToolReadsItsValuesAndCaptions) {
 TEST_F(ReadableWindows, TheMainWindowReadsInEachLanguage) {
   for (const char *language : {" 1", " 2"}) {
     SCOPED_TRACE(language);
-    {
-      QSettings s(app().MakerName, app().ProductName);
-      s.beginGroup(app().ProductName);
-      s.setValue("Idioma", language);
-      s.setValue("ComPort", " 7");
-    }
+    storeStartSettings(QString::fromLatin1(language), QStringLiteral(" 7"));
     auto main = std::make_unique<Main>();
     main->show();
     main->NodeClick(QStringLiteral("General"));

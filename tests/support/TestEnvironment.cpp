@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include "link/Comms.h"
+#include "model/Model.h"
 #include "platform/core/CommPort.h"
 
 #include <QDir>
@@ -55,6 +56,14 @@ QString testPortMapFile() { return runPath(QStringLiteral("portmap.txt")); }
 void setSettingsFolder(const QString &folder) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+void storeStartSettings(const QString &language, const QString &comPort) {
+  const QString product = QString::fromLatin1(edition::ProductName);
+  QSettings s(QString::fromLatin1(edition::MakerName), product);
+  s.beginGroup(product);
+  s.setValue(QStringLiteral("Idioma"), language);
+  s.setValue(QStringLiteral("ComPort"), comPort);
 }
 
 struct StateGuard::Snapshot {

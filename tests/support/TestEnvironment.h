@@ -29,6 +29,11 @@ QString testPortMapFile();
 // does so calls it again with testSettingsFolder() in its TearDown.
 void setSettingsFolder(const QString &folder);
 
+// The per-user settings a later start finds (the language and the port
+// stored), so the main window asks nothing: `language` and `comPort` as the
+// program stores them (" 1", " 7").
+void storeStartSettings(const QString &language, const QString &comPort);
+
 class StateGuard : public ::testing::EmptyTestEventListener {
 public:
   void OnTestStart(const ::testing::TestInfo &) override;
