@@ -104,8 +104,10 @@ private:
 Comms::Comms(QObject *parent) : QObject(parent), port_(new CommPort(this)) {
   connect(port_, &CommPort::OnComm, this, &Comms::onComm);
   connect(port_, &CommPort::linkLost, this, [this](const QString &why) {
+    clearUnitData();
     fresh_ = 0;
     emit linkLost(why);
+    emit connectionEnded();
   });
 }
 
@@ -187,12 +189,22 @@ QString Comms::startFaultText() const {
 
 QString Comms::linkLostText() const { return T("Se perdio la comunicacion con %1").arg(portName()); }
 
+void Comms::endConnection() {
+  clearUnitData();
+  fresh_ = 0;
+  emit connectionEnded();
+}
+
 bool Comms::StartComs(qint16 port, const QString &addres) {
-  if (port_->PortOpen())
+  // A connection still open is replaced: it ends here, as a close ends it.
+  if (port_->PortOpen()) {
     port_->setPortOpen(false);
+    endConnection();
+  }
   // Nothing of the last unit outlives its connection.
   clearUnitData();
   fresh_ = 0;
+  ++connectionNumber_;
   startPort_ = port;
   startFault_ = StartFault::None;
   emit connectionStarting();
@@ -263,7 +275,7 @@ void Comms::CloseComs(bool modem) {
     TxGsm(QStringLiteral("ATH"), 5000);
   }
   port_->setPortOpen(false);
-  fresh_ = 0;
+  endConnection();
 }
 
 // ---- Plain exchange --------------------------------------------------------

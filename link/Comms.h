@@ -39,7 +39,13 @@ public:
   // Starts from nothing of the last unit (clearUnitData, connectionStarting)
   // before it opens the port.
   bool StartComs(qint16 port, const QString &addres);
+  // Ends the connection: the port closes and nothing of the unit is kept
+  // (clearUnitData, connectionEnded).
   void CloseComs(bool modem);
+  // Counts the connections started: each StartComs takes the next number, so
+  // an operation that spans waits can tell whether the connection it started
+  // on is still the one in force (see connectionEnded).
+  quint64 connectionNumber() const { return connectionNumber_; }
   // Why the last StartComs returned false.
   enum class StartFault { None, PortNotOpen, NoCall, NoGreeting, LinkLost };
   StartFault startFault() const { return startFault_; }
@@ -199,6 +205,10 @@ signals:
   // A connection is about to start: whatever a window shows of the last
   // unit (a transfer's status among it) is to go.
   void connectionStarting();
+  // The connection ended: closed, its port lost, or about to be replaced by
+  // a new start. The unit's data is already cleared; whatever a window shows
+  // of it is to go.
+  void connectionEnded();
 
 protected:
   qint32 DefTimeOut = 0;
@@ -211,6 +221,8 @@ protected:
   bool SendConfLine(const Progress &progress);
 
   bool portOpen() const;
+  // Forgets the unit of the connection that just ended and tells the windows.
+  void endConnection();
   // TxSer / RxSer for command operations: on a closed port (or one lost
   // mid-way) RxBuf becomes "" so that an older reply is never taken as the
   // answer to this command.
@@ -237,6 +249,7 @@ private:
   StartFault startFault_ = StartFault::None;
   int startPort_ = 0;
   quint32 fresh_ = 0; // Reply kinds stored by the last reads, one bit each
+  quint64 connectionNumber_ = 0;
   bool featuresLine_ = false; // the information list being read had a FEATURES line
   qint32 infoFields_ = 0; // InfoFields stored by the last information read's last attempt
   bool infoEnded_ = false;
