@@ -5,6 +5,7 @@
 #include "model/QtLanguage.h"
 #include "platform/core/Ansi.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/SysText.h"
 
 #include <QDebug>
 #include <QFile>
@@ -14,8 +15,14 @@
 namespace {
 const QString FileName = QStringLiteral("Lang.txt");
 
+QString translateForPlatform(const QString &text) { return lang().Translate(text); }
+
 std::unique_ptr<Lang> &instance() {
   static std::unique_ptr<Lang> l;
+  // The serial and file layers below compose sentences too: they are worded
+  // through this service as soon as it exists.
+  static const bool hooked = (SysText::setTranslator(&translateForPlatform), true);
+  (void)hooked;
   return l;
 }
 
@@ -163,7 +170,9 @@ void Lang::AskUser() {
     if (!name.isEmpty())
       r.items.append(name);
   }
-  r.current = r.items.isEmpty() ? -1 : 0;
+  // The language in use is the one offered (the list position is the
+  // language number); a number the list does not reach offers the first.
+  r.current = r.items.isEmpty() ? -1 : (LangSel >= 1 && LangSel <= r.items.size() ? LangSel - 1 : 0);
   r.iconPath = app().IconPath;
   const int chosen = dialogs().choose(r);
   // OK with an entry selected takes its position as the language number;
