@@ -223,8 +223,11 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
   port_->DTREnable = true;
   if (!port_->setPortOpen(true)) {
     failed(StartFault::PortNotOpen);
-    // In the program's words, then the platform's own.
-    MsgBox(startFaultText() + QStringLiteral("\n\n") + port_->errorText(), MsgButtons::Ok, MsgIcon::Exclamation);
+    // What failed, then what the serial layer knows of it (the device, what
+    // to check), unless that only says the same again.
+    const bool more = port_->openFault() != CommPort::OpenFault::InUse && !port_->errorText().isEmpty();
+    MsgBox(more ? startFaultText() + QStringLiteral("\n\n") + port_->errorText() : startFaultText(), MsgButtons::Ok,
+           MsgIcon::Exclamation);
     return false;
   }
 
