@@ -154,13 +154,15 @@ QString Comms::portName() const {
   return device.isEmpty() ? com : com + QStringLiteral(" (") + device + QLatin1Char(')');
 }
 
-QString Comms::startFaultText() const {
+QString Comms::startFaultText() const { return startFaultText(startFault_, port_->openFault()); }
+
+QString Comms::startFaultText(StartFault why, CommPort::OpenFault open) const {
   const QString port = portName();
-  switch (startFault_) {
+  switch (why) {
   case StartFault::None:
     return {};
   case StartFault::PortNotOpen:
-    switch (port_->openFault()) {
+    switch (open) {
     case CommPort::OpenFault::NoDevice:
       return T("No se pudo abrir %1: ningun dispositivo corresponde a ese puerto").arg(port);
     case CommPort::OpenFault::Missing:
@@ -207,6 +209,7 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
   ++connectionNumber_;
   startPort_ = port;
   startFault_ = StartFault::None;
+  accessCode_ = AccessCode::NotAsked;
   emit connectionStarting();
   // Every way out below that fails says why.
   auto failed = [this](StartFault why) {
@@ -240,6 +243,7 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
       return failed(StartFault::LinkLost);
     if (!RxBuf.startsWith(QLatin1String("CONNECT")))
       return failed(StartFault::NoCall);
+    accessCode_ = AccessCode::NotGiven;
     for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
       PassWord.clear();
       PWForm().Show(*this);
@@ -248,8 +252,11 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
       TxFresh(QStringLiteral("#11") + PassWord, DefTimeOut);
       // The code is not kept once it has gone out.
       PassWord.clear();
-      if (RxBuf == QLatin1String("#PassWord=1"))
+      if (RxBuf == QLatin1String("#PassWord=1")) {
+        accessCode_ = AccessCode::Accepted;
         break;
+      }
+      accessCode_ = AccessCode::Refused;
     }
   } else {
     DefTimeOut = replyTimeOutOverride_ > 0 ? replyTimeOutOverride_ : 5000;
