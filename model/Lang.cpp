@@ -15,7 +15,12 @@
 namespace {
 const QString FileName = QStringLiteral("Lang.txt");
 
-QString translateForPlatform(const QString &text) { return lang().Translate(text); }
+// Set while the service writes its own file: the reason a write of it
+// failed is only logged, and must not be collected into the file as a text
+// to translate (nor start a second write from inside the first).
+bool g_savingLang = false;
+
+QString translateForPlatform(const QString &text) { return g_savingLang ? text : lang().Translate(text); }
 
 std::unique_ptr<Lang> &instance() {
   static std::unique_ptr<Lang> l;
@@ -157,7 +162,10 @@ void Lang::SaveLang() {
   // next successful save writes them too. Nobody is told: the texts are only
   // being collected for translators.
   QString error;
-  if (!IniFile::writeFileAtomic(FileName, bytes, std::nullopt, &error))
+  g_savingLang = true;
+  const bool saved = IniFile::writeFileAtomic(FileName, bytes, std::nullopt, &error);
+  g_savingLang = false;
+  if (!saved)
     qWarning().noquote() << "Lang.txt not saved:" << error;
 }
 

@@ -253,7 +253,7 @@ bool IniFile::writeFileAtomic(const QString &path, const QByteArray &bytes,
     return f.error() == QFileDevice::ResourceError ||
            QStorageInfo(dir.absolutePath()).bytesAvailable() < bytes.size();
   };
-  const QString ioFault = SysText::Translate(QStringLiteral("fallo de lectura o escritura del dispositivo"));
+  const auto ioFault = [] { return SysText::Translate(QStringLiteral("fallo de lectura o escritura del dispositivo")); };
 
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) {
@@ -265,7 +265,7 @@ bool IniFile::writeFileAtomic(const QString &path, const QByteArray &bytes,
     if (err == ENOENT) // the folder is there (see above) yet takes no files: /proc, a vanished mount
       why = SysText::Translate(QStringLiteral("la carpeta no admite archivos nuevos"));
     else
-      why = err ? SysText::cause(err) : ioFault;
+      why = err ? SysText::cause(err) : ioFault();
     return fail(SysText::Translate(QStringLiteral("No se puede escribir en la carpeta %1: %2")).arg(folder, why));
   }
   // The temporary file gets the permissions before any byte is in it.
@@ -276,7 +276,7 @@ bool IniFile::writeFileAtomic(const QString &path, const QByteArray &bytes,
     const int err = errno; // the chmod's own
     f.cancelWriting();
     return fail(SysText::Translate(QStringLiteral("No se pueden fijar los permisos de %1: %2"))
-                    .arg(shown, err ? SysText::cause(err) : ioFault));
+                    .arg(shown, err ? SysText::cause(err) : ioFault()));
   }
   if (f.write(bytes) != bytes.size() || !f.commit()) {
     const bool full = diskFull(f);
@@ -287,7 +287,7 @@ bool IniFile::writeFileAtomic(const QString &path, const QByteArray &bytes,
     return fail(SysText::Translate(QStringLiteral("No se pudo guardar %1: %2"))
                     .arg(shown, renamed ? SysText::Translate(QStringLiteral(
                                               "el archivo nuevo no pudo ocupar el lugar del anterior"))
-                                        : ioFault));
+                                        : ioFault()));
   }
   ++filesWritten;
   return true;
