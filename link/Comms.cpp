@@ -154,13 +154,15 @@ QString Comms::portName() const {
   return device.isEmpty() ? com : com + QStringLiteral(" (") + device + QLatin1Char(')');
 }
 
-QString Comms::startFaultText() const {
+QString Comms::startFaultText() const { return startFaultText(startFault_, port_->openFault()); }
+
+QString Comms::startFaultText(StartFault why, CommPort::OpenFault open) const {
   const QString port = portName();
-  switch (startFault_) {
+  switch (why) {
   case StartFault::None:
     return {};
   case StartFault::PortNotOpen:
-    switch (port_->openFault()) {
+    switch (open) {
     case CommPort::OpenFault::NoDevice:
       return T("No se pudo abrir %1: ningun dispositivo corresponde a ese puerto").arg(port);
     case CommPort::OpenFault::Missing:
@@ -207,6 +209,7 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
   ++connectionNumber_;
   startPort_ = port;
   startFault_ = StartFault::None;
+  accessCode_ = AccessCode::NotAsked;
   emit connectionStarting();
   // Every way out below that fails says why.
   auto failed = [this](StartFault why) {
@@ -223,8 +226,11 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
   port_->DTREnable = true;
   if (!port_->setPortOpen(true)) {
     failed(StartFault::PortNotOpen);
-    // In the program's words, then the platform's own.
-    MsgBox(startFaultText() + QStringLiteral("\n\n") + port_->errorText(), MsgButtons::Ok, MsgIcon::Exclamation);
+    // What failed, then what the serial layer knows of it (the device, what
+    // to check), unless that only says the same again.
+    const bool more = port_->openFault() != CommPort::OpenFault::InUse && !port_->errorText().isEmpty();
+    MsgBox(more ? startFaultText() + QStringLiteral("\n\n") + port_->errorText() : startFaultText(), MsgButtons::Ok,
+           MsgIcon::Exclamation);
     return false;
   }
 
@@ -237,6 +243,7 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
       return failed(StartFault::LinkLost);
     if (!RxBuf.startsWith(QLatin1String("CONNECT")))
       return failed(StartFault::NoCall);
+    accessCode_ = AccessCode::NotGiven;
     for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
       PassWord.clear();
       PWForm().Show(*this);
@@ -245,8 +252,11 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
       TxFresh(QStringLiteral("#11") + PassWord, DefTimeOut);
       // The code is not kept once it has gone out.
       PassWord.clear();
-      if (RxBuf == QLatin1String("#PassWord=1"))
+      if (RxBuf == QLatin1String("#PassWord=1")) {
+        accessCode_ = AccessCode::Accepted;
         break;
+      }
+      accessCode_ = AccessCode::Refused;
     }
   } else {
     DefTimeOut = replyTimeOutOverride_ > 0 ? replyTimeOutOverride_ : 5000;

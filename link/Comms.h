@@ -51,11 +51,23 @@ public:
   StartFault startFault() const { return startFault_; }
   // That reason in words, naming the port: empty after a start that worked.
   QString startFaultText() const;
+  // The same for a given reason and opening fault (what a start left).
+  QString startFaultText(StartFault why, CommPort::OpenFault open) const;
   // The port of the last start as the user knows it, with the device behind
   // it: "COM 5 (/dev/ttyS4)".
   QString portName() const;
   // "The connection with <port> was lost", in the language in force.
   QString linkLostText() const;
+  // How the access code of the last start went. A modem start goes on to the
+  // greeting after three attempts the unit did not accept: the connection is
+  // then open without an accepted code.
+  enum class AccessCode {
+    NotAsked, // a cable start, or the start ended before the prompt
+    Accepted, // the unit answered "#PassWord=1"
+    Refused,  // codes were sent and none was accepted
+    NotGiven, // every prompt was cancelled: no code was sent
+  };
+  AccessCode accessCode() const { return accessCode_; }
 
   // Configuration transfer.
   bool ReadConf(const Progress &progress = {});
@@ -247,6 +259,7 @@ private:
   CommPort *port_ = nullptr;
   qint32 replyTimeOutOverride_ = 0;
   StartFault startFault_ = StartFault::None;
+  AccessCode accessCode_ = AccessCode::NotAsked;
   int startPort_ = 0;
   quint32 fresh_ = 0; // Reply kinds stored by the last reads, one bit each
   quint64 connectionNumber_ = 0;

@@ -10,8 +10,12 @@ HexCheck::Fault checkRecord(QByteArrayView rec, bool &end) {
   if (rec.front() != ':')
     return HexCheck::Fault::NotARecord;
   const qsizetype digits = rec.size() - 1;
+  // A stray character is named as such even where it also makes the count odd.
+  for (qsizetype i = 1; i < rec.size(); ++i)
+    if (HexDigitValue(rec[i]) < 0)
+      return HexCheck::Fault::BadDigits;
   if (digits % 2 != 0)
-    return HexCheck::Fault::BadDigits;
+    return HexCheck::Fault::OddDigits;
   unsigned sum = 0;
   int count = -1, type = -1;
   for (qsizetype i = 1; i + 1 < rec.size(); i += 2) {

@@ -18,7 +18,7 @@ struct HexCheck {
     None,
     Empty,            // no bytes at all
     NotARecord,       // a line that does not begin with ":"
-    BadDigits,        // a character that is not a hexadecimal digit, or an odd count
+    BadDigits,        // a character that is not a hexadecimal digit
     BadLength,        // the byte count LL does not match the record, or a record too short
     BadChecksum,      // the record's bytes do not add up to 0
     BadType,          // a record type other than 00 to 05
@@ -26,6 +26,7 @@ struct HexCheck {
     NoEndRecord,      // the file has no end record
     AfterEnd,         // something other than line breaks after the end record
     NoFinalLineBreak, // the last byte is not a line break
+    OddDigits,        // hexadecimal digits only, but an odd number of them
   };
   Fault fault = Fault::None;
   // 1-based line of the fault; 0 when it concerns the whole file.

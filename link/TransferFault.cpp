@@ -36,7 +36,9 @@ QString TransferFaultText(const TransferFault &f) {
   return {};
 }
 
-QString TransferFailedStatus() {
-  const QString why = TransferFaultText(lastTransferFault());
+QString TransferFailedStatus() { return TransferFailedStatus(lastTransferFault()); }
+
+QString TransferFailedStatus(const TransferFault &fault) {
+  const QString why = TransferFaultText(fault);
   return why.isEmpty() ? T("Error!") : T("Error!") + QLatin1Char(' ') + why;
 }

@@ -36,3 +36,5 @@ void setLastTransferFault(const TransferFault &fault);
 
 // The status of a failed transfer: "Error!" and, after it, why.
 QString TransferFailedStatus();
+// The same for a given fault (one kept to be worded again later).
+QString TransferFailedStatus(const TransferFault &fault);

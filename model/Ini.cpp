@@ -1,5 +1,6 @@
 #include "model/Ini.h"
 
+#include "model/Lang.h"
 #include "platform/core/IniFile.h"
 
 #include <QDebug>
@@ -133,7 +134,7 @@ IniBatch::~IniBatch() {
 bool IniBatch::commit() {
   error_.clear();
   if (file_.isEmpty()) {
-    error_ = QStringLiteral("No se ha indicado el archivo");
+    error_ = T(QStringLiteral("No se ha indicado el archivo"));
     return false;
   }
   const auto it = batches().constFind(file_);

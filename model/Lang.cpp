@@ -5,6 +5,7 @@
 #include "model/QtLanguage.h"
 #include "platform/core/Ansi.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/SysText.h"
 
 #include <QDebug>
 #include <QFile>
@@ -14,8 +15,19 @@
 namespace {
 const QString FileName = QStringLiteral("Lang.txt");
 
+// Set while the service writes its own file: the reason a write of it
+// failed is only logged, and must not be collected into the file as a text
+// to translate (nor start a second write from inside the first).
+bool g_savingLang = false;
+
+QString translateForPlatform(const QString &text) { return g_savingLang ? text : lang().Translate(text); }
+
 std::unique_ptr<Lang> &instance() {
   static std::unique_ptr<Lang> l;
+  // The serial and file layers below compose sentences too: they are worded
+  // through this service as soon as it exists.
+  static const bool hooked = (SysText::setTranslator(&translateForPlatform), true);
+  (void)hooked;
   return l;
 }
 
@@ -150,7 +162,10 @@ void Lang::SaveLang() {
   // next successful save writes them too. Nobody is told: the texts are only
   // being collected for translators.
   QString error;
-  if (!IniFile::writeFileAtomic(FileName, bytes, std::nullopt, &error))
+  g_savingLang = true;
+  const bool saved = IniFile::writeFileAtomic(FileName, bytes, std::nullopt, &error);
+  g_savingLang = false;
+  if (!saved)
     qWarning().noquote() << "Lang.txt not saved:" << error;
 }
 
@@ -163,7 +178,9 @@ void Lang::AskUser() {
     if (!name.isEmpty())
       r.items.append(name);
   }
-  r.current = r.items.isEmpty() ? -1 : 0;
+  // The language in use is the one offered (the list position is the
+  // language number); a number the list does not reach offers the first.
+  r.current = r.items.isEmpty() ? -1 : (LangSel >= 1 && LangSel <= r.items.size() ? LangSel - 1 : 0);
   r.iconPath = app().IconPath;
   const int chosen = dialogs().choose(r);
   // OK with an entry selected takes its position as the language number;

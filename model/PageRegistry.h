@@ -50,6 +50,9 @@ public:
   // False when an entry of the file could not be taken; `failedEntry` then
   // names it ("SECTION / KEY") for the message to the user.
   virtual bool RestoreConf(QString *failedEntry = nullptr) = 0;
+  // A configuration file was opened: the status of a transfer with the unit
+  // no longer speaks of what the page holds, and goes, as at a new connection.
+  virtual void clearTransferStatus() {}
 };
 
 enum class PageOrder {

@@ -10,10 +10,12 @@
 #include "shell/Main.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
+#include "platform/core/SysText.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,8 @@ QString hexFault(HexCheck::Fault f) {
     return T(QStringLiteral("la linea no empieza por \":\""));
   case HexCheck::Fault::BadDigits:
     return T(QStringLiteral("caracteres que no son cifras hexadecimales"));
+  case HexCheck::Fault::OddDigits:
+    return T(QStringLiteral("un numero impar de cifras hexadecimales"));
   case HexCheck::Fault::BadLength:
     return T(QStringLiteral("la longitud del registro no es correcta"));
   case HexCheck::Fault::BadChecksum:
@@ -216,15 +220,15 @@ void Firm::LoaderBut_Click() {
 bool Firm::readChecked(const QString &path, const QString &which, QByteArray &out) {
   QString why;
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    why = T(QStringLiteral("No se puede leer el archivo:")) + QLatin1Char(' ') + f.errorString();
+  if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
+    why = T(QStringLiteral("No se puede leer el archivo:")) + QLatin1Char(' ') + SysText::readCause(path);
   } else if (f.size() > MaxFileBytes) {
     why = T(QStringLiteral("El archivo es demasiado grande para ser un firmware"));
   } else {
     out = f.readAll();
     const HexCheck check = CheckIntelHex(out);
     if (f.error() != QFileDevice::NoError)
-      why = T(QStringLiteral("No se puede leer el archivo:")) + QLatin1Char(' ') + f.errorString();
+      why = T(QStringLiteral("No se puede leer el archivo:")) + QLatin1Char(' ') + SysText::readCause(path);
     else if (check.fault == HexCheck::Fault::Empty)
       why = T(QStringLiteral("El archivo esta vacio"));
     else if (!check.ok() && check.line > 0)

@@ -2,6 +2,7 @@
 
 #include "link/Comms.h"
 #include "platform/core/CommPort.h"
+#include "platform/core/IniFile.h"
 #include "model/Dialogs.h"
 #include "model/Lang.h"
 #include "model/Model.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
@@ -272,11 +272,10 @@ void Terminal::SaveBut_Click() {
       MsgBox(T(QStringLiteral("El archivo ya existe. ¿Desea reemplazarlo?")) + QStringLiteral("\n") + shown,
              MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
     return;
-  QSaveFile f(path);
-  if (f.open(QIODevice::WriteOnly) && f.write(PlainTextToRtf(log_)) >= 0 && f.commit())
+  // Written whole or not at all, and a failure worded from its cause.
+  QString why;
+  if (IniFile::writeFileAtomic(path, PlainTextToRtf(log_), std::nullopt, &why))
     return;
-  const QString why = f.errorString();
-  f.cancelWriting();
   MsgBox(T(QStringLiteral("No se pudo guardar el archivo")) + QStringLiteral("\n") + shown + QStringLiteral("\n") + why,
          MsgButtons::Ok, MsgIcon::Exclamation);
 }

@@ -64,12 +64,7 @@ void Aut_Voz::CalcCRC() { app().AutVozCRC = VoiceListCRC(); }
 Aut_Voz::Aut_Voz(QWidget *parent) : ConfigPage(QStringLiteral("Aut_Voz"), parent) {
   Timer1 = startPageTimer(this, "Timer1", 1000, [this] { Timer1_Timer(); });
   // The status of a transfer with the last unit is not this one's.
-  connect(&comms(), &Comms::connectionStarting, this, [this] {
-    if (!uiBuilt())
-      return;
-    StateLabel->clear();
-    PBar->setValue(PBar->minimum());
-  });
+  connect(&comms(), &Comms::connectionStarting, this, &Aut_Voz::clearTransferStatus);
 
   app().AutVozMacro = -1;
 }
@@ -117,6 +112,8 @@ void Aut_Voz::buildUi() {
   PNMacro = named<QComboBox>(this, "PNMacro");
   right->addWidget(MacroLabel);
   right->addWidget(PNMacro, 0, Qt::AlignLeft);
+  // The macro goes to the unit with the list: a new choice is not written yet.
+  connect(PNMacro, &QComboBox::activated, this, &Aut_Voz::clearTransferStatus);
   ACKCheck = named<QCheckBox>(this, "ACKCheck");
   right->addWidget(ACKCheck);
   right->addSpacing(12);
@@ -263,9 +260,10 @@ void Aut_Voz::Add_Click() {
     PhoneText->setFocus();
     return;
   }
-  if (PhoneList->count() < MaxVoiceEntries)
+  if (PhoneList->count() < MaxVoiceEntries) {
     PhoneList->addItem(n);
-  else
+    clearTransferStatus();
+  } else
     listMessage(T(QStringLiteral("Imposible añadir, se ha alcanzado el numero maximo de entradas en la lista de "
                                  "numeros autorizados")),
                 true);
@@ -278,6 +276,14 @@ void Aut_Voz::Del_Click() {
   if (row < 0 || !PhoneList->item(row)->isSelected())
     return;
   delete PhoneList->takeItem(row);
+  clearTransferStatus();
+}
+
+void Aut_Voz::clearTransferStatus() {
+  if (!uiBuilt())
+    return;
+  StateLabel->clear();
+  PBar->setValue(PBar->minimum());
 }
 
 void Aut_Voz::SearchBut_Click() {

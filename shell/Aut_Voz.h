@@ -42,6 +42,9 @@ protected:
   void doSaveConf() override;
   bool doRestoreConf(QString *failedEntry) override;
 
+public:
+  void clearTransferStatus() override;
+
 private:
   void Add_Click();
   void Del_Click();

@@ -445,6 +445,8 @@ void General::doLoadText() {
   Puerto->setAccessibleName(FramePort->title());
   CallNum->setAccessibleName(QStringLiteral("Modem"));
   MaskSelection->setAccessibleName(CheckMask->text());
+  if (status_)
+    ComStat->setText(status_());
   bindCaption(ComStat, T(QStringLiteral("Estado de la comunicacion")));
   bindCaption(Label9, Label5->text());
   bindCaption(PBar, T(QStringLiteral("Progreso")));

@@ -46,10 +46,6 @@ public:
   QString selectedPortEntry() const;
   // The number after "COM" of the selected entry, 0 when there is none.
   int selectedPortNumber() const;
-  // The status text of a failed transfer (and the bar reset).
-  QString transferError();
-  // transferError(), and the port lost when the link went with the transfer.
-  QString transferStatus();
   // The progress of downloads and uploads, bound to PBar.
   Progress progress();
 
@@ -62,6 +58,8 @@ public:
   void SaveConfFileAs();
 
   bool isActivePage() const { return active_; }
+
+  void clearTransferStatus() override;
 
 protected:
   void buildUi() override;
@@ -94,7 +92,13 @@ private:
   void resetEditor();
   void updatePointer();
   // `status`: the status line; empty for the usual text of the state.
-  void setConnectedState(bool open, const QString &status = QString());
+  void setConnectedState(bool open, std::function<QString()> status = {});
+  // The status line is kept as the way to word it, not as words: a change of
+  // language words it again, as it does the captions.
+  void setStatus(std::function<QString()> text);
+  // The status of the failed transfer just ended (the bar reset), worded
+  // from its fault as it stands now.
+  std::function<QString()> failureStatus();
   // The serial layer closed the port on a device error: the page is at once
   // as after a stop.
   void onLinkLost();
@@ -128,6 +132,10 @@ private:
   QCheckBox *ModemCheck = nullptr;
   QLineEdit *CallNum = nullptr;
   QLabel *ComStat = nullptr;
+  std::function<QString()> status_;
+  // The part of the status that tells the connection's state (started, not
+  // started, lost, a failed start): what stays when a transfer's is cleared.
+  std::function<QString()> connectionStatus_;
   QProgressBar *PBar = nullptr;
 
   // Device information.

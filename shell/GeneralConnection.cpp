@@ -50,19 +50,29 @@ int General::selectedPortNumber() const {
   return ok && n > 0 && n <= 32767 ? n : 0;
 }
 
-// The status of a failed transfer: "Error!" and what failed. The bar goes
-// back to its start, so a failed transfer does not look partly done.
-QString General::transferError() {
+// The status of a failed transfer: "Error!", what failed, and the port lost
+// when the link went with the transfer. The bar goes back to its start, so a
+// failed transfer does not look partly done.
+std::function<QString()> General::failureStatus() {
   PBar->setValue(PBar->minimum());
-  return TransferFailedStatus();
+  const TransferFault fault = lastTransferFault();
+  const bool lost = !app().CommStarted;
+  return [fault, lost] {
+    const QString failed = TransferFailedStatus(fault);
+    return lost ? failed + QLatin1Char('\n') + comms().linkLostText() : failed;
+  };
 }
 
-// A transfer that ended with the link names the port it was lost on.
-QString General::transferStatus() {
-  const QString failed = transferError();
-  if (app().CommStarted)
-    return failed;
-  return failed + QLatin1Char('\n') + comms().linkLostText();
+void General::setStatus(std::function<QString()> text) {
+  status_ = std::move(text);
+  ComStat->setText(status_ ? status_() : QString());
+}
+
+void General::clearTransferStatus() {
+  if (!uiBuilt())
+    return;
+  PBar->setValue(PBar->minimum());
+  setStatus(connectionStatus_);
 }
 
 Progress General::progress() {
@@ -110,7 +120,7 @@ void General::onLinkLost() {
     StartStopRequest = false;
   ReadRequest = WriteRequest = false;
   if (uiBuilt()) {
-    setConnectedState(false, comms().linkLostText());
+    setConnectedState(false, [] { return comms().linkLostText(); });
     // The captions and the warning follow the state at once, not at the next
     // half second.
     LoadText();
@@ -149,14 +159,33 @@ void General::SearchBut_Click() {
   SearchBut->setEnabled(true);
 }
 
-void General::setConnectedState(bool open, const QString &status) {
-  if (open) {
-    ComStat->setText(status.isEmpty() ? T(QStringLiteral("Comunicacion iniciada")) : status);
-    IniCom->setText(T(QStringLiteral("Cerrar comunicacion")));
-  } else {
-    ComStat->setText(status.isEmpty() ? T(QStringLiteral("Comunicacion no iniciada")) : status);
-    IniCom->setText(T(QStringLiteral("Iniciar comunicacion")));
+void General::setConnectedState(bool open, std::function<QString()> status) {
+  if (!status && open) {
+    // A modem start goes on without an accepted access code: the line says so.
+    switch (comms().accessCode()) {
+    case Comms::AccessCode::Refused:
+      status = [] {
+        return T(QStringLiteral("Comunicacion iniciada")) + QLatin1Char('\n') +
+               T(QStringLiteral("La unidad no acepto la clave de acceso"));
+      };
+      break;
+    case Comms::AccessCode::NotGiven:
+      status = [] {
+        return T(QStringLiteral("Comunicacion iniciada")) + QLatin1Char('\n') +
+               T(QStringLiteral("No se dio ninguna clave de acceso"));
+      };
+      break;
+    case Comms::AccessCode::NotAsked:
+    case Comms::AccessCode::Accepted:
+      status = [] { return T(QStringLiteral("Comunicacion iniciada")); };
+      break;
+    }
+  } else if (!status) {
+    status = [] { return T(QStringLiteral("Comunicacion no iniciada")); };
   }
+  connectionStatus_ = status;
+  setStatus(std::move(status));
+  IniCom->setText(open ? T(QStringLiteral("Cerrar comunicacion")) : T(QStringLiteral("Iniciar comunicacion")));
   Leer->setEnabled(open);
   Escribir->setEnabled(open);
 }
@@ -203,18 +232,22 @@ void General::TimerComms_Timer() {
   // 2. Start or stop.
   if (!link.CommsBusy && StartStopRequest) {
     bool state;
-    QString status;
+    std::function<QString()> status;
     if (a.CommStarted) {
       link.CloseComs(ModemCheck->isChecked());
       state = false;
     } else {
-      ComStat->setText(T(QStringLiteral("Detectando ")) + a.ProductName + QStringLiteral("..."));
+      connectionStatus_ = [] { return T(QStringLiteral("Detectando ")) + app().ProductName + QStringLiteral("..."); };
+      setStatus(connectionStatus_);
       const QString addres = ModemCheck->isChecked() ? CallNum->text() : QString();
       state = link.StartComs(qint16(selectedPortNumber()), addres);
       if (!self)
         return;
       // A start that failed says why, naming the port.
-      status = link.startFaultText();
+      if (!state)
+        status = [fault = link.startFault(), open = link.LocalCom().openFault()] {
+          return comms().startFaultText(fault, open);
+        };
     }
     a.CommStarted = state;
     if (state) {
@@ -250,7 +283,7 @@ void General::TimerComms_Timer() {
   // it neither transfer runs.
   if (a.CommStarted && active_ && (ReadRequest || WriteRequest) && !featuresKnown(a)) {
     setLastTransferFault({TransferFault::NoFeatures, 0});
-    ComStat->setText(transferError());
+    setStatus(failureStatus());
     ReadRequest = WriteRequest = false;
     updatePointer();
   }
@@ -259,11 +292,14 @@ void General::TimerComms_Timer() {
       setEnabled(false);
       Leer->setEnabled(false);
       Escribir->setEnabled(false);
-      ComStat->setText(T(QStringLiteral("Escribiendo configuracion...")));
+      setStatus([] { return T(QStringLiteral("Escribiendo configuracion...")); });
       const bool ok = link.WriteConf(progress());
       if (!self)
         return;
-      ComStat->setText(ok ? T(QStringLiteral("Configuracion escrita con exito")) : transferStatus());
+      if (ok)
+        setStatus([] { return T(QStringLiteral("Configuracion escrita con exito")); });
+      else
+        setStatus(failureStatus());
       Leer->setEnabled(a.CommStarted);
       Escribir->setEnabled(a.CommStarted);
       setEnabled(true);
@@ -280,11 +316,14 @@ void General::TimerComms_Timer() {
       setEnabled(false);
       Leer->setEnabled(false);
       Escribir->setEnabled(false);
-      ComStat->setText(T(QStringLiteral("Descargando configuracion...")));
+      setStatus([] { return T(QStringLiteral("Descargando configuracion...")); });
       const bool ok = link.ReadConf(progress());
       if (!self)
         return;
-      ComStat->setText(ok ? T(QStringLiteral("Configuracion descargada con exito")) : transferStatus());
+      if (ok)
+        setStatus([] { return T(QStringLiteral("Configuracion descargada con exito")); });
+      else
+        setStatus(failureStatus());
       Leer->setEnabled(a.CommStarted);
       Escribir->setEnabled(a.CommStarted);
       setEnabled(true);

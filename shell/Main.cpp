@@ -374,6 +374,8 @@ bool Main::RestoreConf() {
     }
   });
   if (failedPage.isEmpty()) {
+    // What a page said of a transfer spoke of the values held before.
+    reg.forEachPage(PageOrder::Files, [](const QString &, ConfigPageInterface &p) { p.clearTransferStatus(); });
     busy.restore();
     tellIncompleteFile(batch);
     return true;

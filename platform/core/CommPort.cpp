@@ -1,5 +1,7 @@
 #include "platform/core/CommPort.h"
 
+#include "platform/core/SysText.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +70,35 @@ bool parseSettings(const QString &text, PortSettings &s) {
   else if (st == "2") s.stop = QSerialPort::TwoStop;
   else return false;
   return true;
+}
+
+// What a serial-port error code means, in the program's words (the port's own
+// description is in the system's language).
+QString serialCause(QSerialPort::SerialPortError e) {
+  switch (e) {
+  case QSerialPort::DeviceNotFoundError:
+    return SysText::Translate(QStringLiteral("el dispositivo no existe"));
+  case QSerialPort::PermissionError:
+    return SysText::Translate(QStringLiteral("otro programa lo tiene abierto o no hay permiso"));
+  case QSerialPort::OpenError:
+    return SysText::Translate(QStringLiteral("ya esta abierto"));
+  case QSerialPort::WriteError:
+    return SysText::Translate(QStringLiteral("fallo al enviar datos"));
+  case QSerialPort::ReadError:
+    return SysText::Translate(QStringLiteral("fallo al recibir datos"));
+  case QSerialPort::ResourceError:
+    return SysText::Translate(QStringLiteral("el dispositivo ya no esta disponible (desconectado)"));
+  case QSerialPort::UnsupportedOperationError:
+    return SysText::Translate(QStringLiteral("el dispositivo no admite la operacion"));
+  case QSerialPort::TimeoutError:
+    return SysText::Translate(QStringLiteral("el dispositivo no respondio a tiempo"));
+  case QSerialPort::NotOpenError:
+    return SysText::Translate(QStringLiteral("el puerto no esta abierto"));
+  case QSerialPort::NoError:
+  case QSerialPort::UnknownError:
+    break;
+  }
+  return SysText::Translate(QStringLiteral("error desconocido del puerto serie"));
 }
 
 } // namespace
@@ -252,14 +283,15 @@ bool CommPort::PortOpen() const { return port_ && port_->isOpen(); }
 bool CommPort::applySettings(QString *why) {
   PortSettings s;
   if (!parseSettings(Settings, s)) {
-    *why = QString("Invalid port settings \"%1\" (expected e.g. \"9600,N,8,1\").").arg(Settings);
+    *why = SysText::Translate(QStringLiteral("Ajustes de puerto no validos \"%1\" (se esperaba, por ejemplo, \"9600,N,8,1\")."))
+               .arg(Settings);
     return false;
   }
   const bool ok = port_->setBaudRate(s.baud) && port_->setParity(s.parity) &&
                   port_->setDataBits(s.data) && port_->setStopBits(s.stop);
   if (!ok) {
-    *why = QString("The port %1 does not accept the settings \"%2\": %3.")
-               .arg(device_, Settings, port_->errorString());
+    *why = SysText::Translate(QStringLiteral("El puerto %1 no acepta los ajustes \"%2\": %3."))
+               .arg(device_, Settings, serialCause(port_->error()));
     return false;
   }
   QSerialPort::FlowControl fc = QSerialPort::NoFlowControl;
@@ -268,8 +300,8 @@ bool CommPort::applySettings(QString *why) {
   else if (Handshaking == HandshakeRtsCts || Handshaking == HandshakeRtsXonXoff)
     fc = QSerialPort::HardwareControl;
   if (!port_->setFlowControl(fc)) {
-    *why = QString("The port %1 does not support the handshaking asked for: %2.")
-               .arg(device_, port_->errorString());
+    *why = SysText::Translate(QStringLiteral("El puerto %1 no admite el control de flujo pedido: %2."))
+               .arg(device_, serialCause(port_->error()));
     return false;
   }
   return true;
@@ -295,24 +327,30 @@ bool CommPort::setPortOpen(bool open) {
   };
   device_ = devicePath(CommPort_);
   if (device_.isEmpty())
-    return fail(OpenFault::NoDevice, QString("COM %1 has no serial device (ports 1 to 96 only, or a line in %2).")
-                                         .arg(CommPort_)
-                                         .arg(portMapFile()));
+    return fail(OpenFault::NoDevice,
+                SysText::Translate(QStringLiteral("COM %1 no tiene dispositivo serie (solo los puertos 1 a 96, o una "
+                                                  "linea en %2)."))
+                    .arg(CommPort_)
+                    .arg(portMapFile()));
   const QFileInfo fi(device_);
   if (!fi.exists())
     return fail(OpenFault::Missing,
-                QString("The serial device %1 (COM %2) does not exist: check that the cable or "
-                        "adapter is plugged in, or map the port number in %3.")
+                SysText::Translate(QStringLiteral("El dispositivo serie %1 (COM %2) no existe: compruebe que el cable o "
+                                                  "el adaptador esta conectado, o asigne el numero de puerto en %3."))
                     .arg(device_)
                     .arg(CommPort_)
                     .arg(portMapFile()));
   if (fi.isDir())
-    return fail(OpenFault::NotSerial, QString("%1 (COM %2) is a folder, not a serial device.").arg(device_).arg(CommPort_));
+    return fail(OpenFault::NotSerial,
+                SysText::Translate(QStringLiteral("%1 (COM %2) es una carpeta, no un dispositivo serie."))
+                    .arg(device_)
+                    .arg(CommPort_));
   const QByteArray dev = QFile::encodeName(device_);
   if (::access(dev.constData(), R_OK | W_OK) != 0 && errno == EACCES)
     return fail(OpenFault::Permission,
-                QString("Permission denied on %1 (COM %2): the user must be in the \"dialout\" group "
-                        "(sudo usermod -aG dialout $USER, then log in again).")
+                SysText::Translate(QStringLiteral("No hay permiso para usar %1 (COM %2): el usuario debe estar en el "
+                                                  "grupo \"dialout\" (sudo usermod -aG dialout $USER, y volver a "
+                                                  "iniciar la sesion)."))
                     .arg(device_)
                     .arg(CommPort_));
 
@@ -333,22 +371,29 @@ bool CommPort::setPortOpen(bool open) {
 
   if (!p->open(QIODevice::ReadWrite)) {
     const auto e = p->error();
-    const QString sys = p->errorString();
     port_.reset();
+    // Rights were looked at above: a refusal now is the device's lock (the
+    // terminal's exclusive mode or another program's lock file).
     if (e == QSerialPort::PermissionError)
-      return fail(OpenFault::InUse, QString("The serial device %1 (COM %2) is in use by another program (%3).")
-                                        .arg(device_)
-                                        .arg(CommPort_)
-                                        .arg(sys));
+      return fail(OpenFault::InUse,
+                  SysText::Translate(QStringLiteral("El dispositivo serie %1 (COM %2) esta en uso por otro programa."))
+                      .arg(device_)
+                      .arg(CommPort_));
     if (e == QSerialPort::DeviceNotFoundError)
-      return fail(OpenFault::Missing,
-                  QString("The serial device %1 (COM %2) does not exist.").arg(device_).arg(CommPort_));
+      return fail(OpenFault::Missing, SysText::Translate(QStringLiteral("El dispositivo serie %1 (COM %2) no existe."))
+                                          .arg(device_)
+                                          .arg(CommPort_));
     // The terminal calls fail on anything that is not a terminal.
     if (e == QSerialPort::UnsupportedOperationError)
       return fail(OpenFault::NotSerial,
-                  QString("%1 (COM %2) is not a serial device (%3).").arg(device_).arg(CommPort_).arg(sys));
+                  SysText::Translate(QStringLiteral("%1 (COM %2) no es un dispositivo serie."))
+                      .arg(device_)
+                      .arg(CommPort_));
     return fail(OpenFault::Other,
-                QString("The serial device %1 (COM %2) cannot be opened: %3.").arg(device_).arg(CommPort_).arg(sys));
+                SysText::Translate(QStringLiteral("No se puede abrir el dispositivo serie %1 (COM %2): %3."))
+                    .arg(device_)
+                    .arg(CommPort_)
+                    .arg(serialCause(e)));
   }
   // The terminal's exclusive mode does not keep out a program running as
   // root, which would then share the line and take the unit's replies: a
@@ -356,9 +401,10 @@ bool CommPort::setPortOpen(bool open) {
   if (::flock(int(p->handle()), LOCK_EX | LOCK_NB) != 0) {
     p->close();
     port_.reset();
-    return fail(OpenFault::InUse, QString("The serial device %1 (COM %2) is in use by another program.")
-                                      .arg(device_)
-                                      .arg(CommPort_));
+    return fail(OpenFault::InUse,
+                SysText::Translate(QStringLiteral("El dispositivo serie %1 (COM %2) esta en uso por otro programa."))
+                    .arg(device_)
+                    .arg(CommPort_));
   }
   QString why;
   if (!applySettings(&why)) {
@@ -441,7 +487,8 @@ void CommPort::onError(int error) {
     return;
   }
   lost_ = true;
-  const QString why = QString("The connection on %1 was lost (%2).").arg(device_, port_->errorString());
+  const QString why = SysText::Translate(QStringLiteral("Se perdio la conexion en %1 (%2)."))
+                          .arg(device_, serialCause(QSerialPort::SerialPortError(error)));
   // Closing from inside the port's own notification is not safe, and until it
   // is closed the port repeats the error on every turn of the loop: the flag
   // above swallows those repeats, the queued call closes.
@@ -537,12 +584,15 @@ void CommPort::writeStalled() {
   const bool cts = !held_.isEmpty();
   held_.clear();
   port_->clear(QSerialPort::Output);
-  error_ = cts ? QString("The data for %1 could not be sent within %2 ms: the unit does not raise "
-                         "CTS (clear to send). Check the cable and that the unit is on.")
-                     .arg(device_).arg(g_writeTimeout)
-               : QString("The data for %1 could not be sent within %2 ms: the port does not "
-                         "take it (flow control or driver stalled).")
-                     .arg(device_).arg(g_writeTimeout);
+  error_ = cts ? SysText::Translate(QStringLiteral("Los datos para %1 no se pudieron enviar en %2 ms: la unidad no "
+                                                   "activa CTS (listo para enviar). Compruebe el cable y que la unidad "
+                                                   "esta encendida."))
+                     .arg(device_)
+                     .arg(g_writeTimeout)
+               : SysText::Translate(QStringLiteral("Los datos para %1 no se pudieron enviar en %2 ms: el puerto no los "
+                                                   "admite (control de flujo o controlador detenido)."))
+                     .arg(device_)
+                     .arg(g_writeTimeout);
   emit writeFailed(error_);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/IniFile.h"
 
 #include "platform/core/Ansi.h"
+#include "platform/core/SysText.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -116,17 +118,17 @@ IniFile::LoadResult IniFile::load(const QString &path, QString *error) {
   QFile f(path);
   if (!f.exists())
     return LoadResult::Missing;
-  if (!f.open(QIODevice::ReadOnly)) {
+  const auto unreadable = [&] {
     if (error)
-      *error = QStringLiteral("No se puede leer el archivo %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+      *error = SysText::Translate(QStringLiteral("No se puede leer el archivo %1: %2"))
+                   .arg(QDir::toNativeSeparators(path), SysText::readCause(path));
     return LoadResult::Unreadable;
-  }
+  };
+  if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
+    return unreadable();
   const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    if (error)
-      *error = QStringLiteral("No se puede leer el archivo %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
-    return LoadResult::Unreadable;
-  }
+  if (f.error() != QFileDevice::NoError)
+    return unreadable();
   *this = fromBytes(bytes);
   return LoadResult::Ok;
 }
@@ -235,41 +237,57 @@ bool IniFile::writeFileAtomic(const QString &path, const QByteArray &bytes,
   };
   const QString shown = QDir::toNativeSeparators(path);
   if (path.isEmpty())
-    return fail(QStringLiteral("No se ha indicado el archivo"));
+    return fail(SysText::Translate(QStringLiteral("No se ha indicado el archivo")));
   const QFileInfo fi(path);
   const QDir dir = fi.absoluteDir();
+  const QString folder = QDir::toNativeSeparators(dir.path());
   if (!dir.exists())
-    return fail(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(dir.path())));
+    return fail(SysText::Translate(QStringLiteral("No existe la carpeta %1")).arg(folder));
   if (fi.isDir())
-    return fail(QStringLiteral("%1 es una carpeta, no un archivo").arg(shown));
+    return fail(SysText::Translate(QStringLiteral("%1 es una carpeta, no un archivo")).arg(shown));
   // A rename would replace a read-only file; its protection must hold, for
   // the administrator too, so the file's own write bit counts as well.
   if (fi.exists() && (!fi.isWritable() || !(fi.permissions() & QFileDevice::WriteOwner)))
-    return fail(QStringLiteral("El archivo %1 es de solo lectura").arg(shown));
+    return fail(SysText::Translate(QStringLiteral("El archivo %1 es de solo lectura")).arg(shown));
   const auto diskFull = [&](const QSaveFile &f) {
     return f.error() == QFileDevice::ResourceError ||
            QStorageInfo(dir.absolutePath()).bytesAvailable() < bytes.size();
   };
+  const auto ioFault = [] { return SysText::Translate(QStringLiteral("fallo de lectura o escritura del dispositivo")); };
 
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly))
-    return fail(QStringLiteral("No se puede escribir en la carpeta %1: %2")
-                    .arg(QDir::toNativeSeparators(dir.path()), f.errorString()));
+  if (!f.open(QIODevice::WriteOnly)) {
+    // The new text goes to a new file beside the old one: what stops it is
+    // whatever stops a file being created in the folder, asked again here so
+    // the cause is that call's own.
+    const int err = SysText::createErrno(dir.path());
+    QString why;
+    if (err == ENOENT) // the folder is there (see above) yet takes no files: /proc, a vanished mount
+      why = SysText::Translate(QStringLiteral("la carpeta no admite archivos nuevos"));
+    else
+      why = err ? SysText::cause(err) : ioFault();
+    return fail(SysText::Translate(QStringLiteral("No se puede escribir en la carpeta %1: %2")).arg(folder, why));
+  }
   // The temporary file gets the permissions before any byte is in it.
   if (!f.setPermissions(permissions ? *permissions
                                     : (fi.exists() ? fi.permissions()
                                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther))) {
+    const int err = errno; // the chmod's own
     f.cancelWriting();
-    return fail(QStringLiteral("No se pueden fijar los permisos de %1: %2").arg(shown, f.errorString()));
+    return fail(SysText::Translate(QStringLiteral("No se pueden fijar los permisos de %1: %2"))
+                    .arg(shown, err ? SysText::cause(err) : ioFault()));
   }
   if (f.write(bytes) != bytes.size() || !f.commit()) {
     const bool full = diskFull(f);
-    const QString why = f.errorString();
+    const bool renamed = f.error() == QFileDevice::RenameError;
     f.cancelWriting();
     if (full)
-      return fail(QStringLiteral("No queda espacio en el disco para guardar %1").arg(shown));
-    return fail(QStringLiteral("No se pudo guardar %1: %2").arg(shown, why));
+      return fail(SysText::Translate(QStringLiteral("No queda espacio en el disco para guardar %1")).arg(shown));
+    return fail(SysText::Translate(QStringLiteral("No se pudo guardar %1: %2"))
+                    .arg(shown, renamed ? SysText::Translate(QStringLiteral(
+                                              "el archivo nuevo no pudo ocupar el lugar del anterior"))
+                                        : ioFault()));
   }
   ++filesWritten;
   return true;

@@ -242,7 +242,7 @@ TEST_F(CommsTest, GreetingFailureClosesThePort) {
 }
 
 TEST_F(CommsTest, MissingPortShowsThePlatformsReason) {
-  scripted().expectMessage("COM 250 has no serial device");
+  scripted().expectMessage("COM 250 no tiene dispositivo serie");
   EXPECT_FALSE(link->StartComs(250, ""));
   EXPECT_FALSE(link->LocalCom().PortOpen());
   EXPECT_TRUE(sim->rawInput().isEmpty());

@@ -3,6 +3,7 @@
 #include "model/Ini.h"
 #include "platform/core/IniFile.h"
 #include "support/Sections.h"
+#include "support/ShippedLang.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,6 +218,64 @@ TEST_F(IniTest, FailedSaveLeavesTheOldFileAndSaysWhy) {
   EXPECT_FALSE(c.commit());
   EXPECT_FALSE(c.errorText().isEmpty());
   EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// Why a save failed, in the language chosen, worded from its cause: a folder
+// that is there but takes no file says so, never that something does not
+// exist. The same file refused in Spanish and then in English (the shipped
+// language file), each reason whole in one language.
+class IniReasonTest : public ShippedLangTest {};
+
+TEST_F(IniReasonTest, AFailedSaveSaysWhyInTheLanguageChosen) {
+  const bool root = ::geteuid() == 0;
+  const QString here = QDir::toNativeSeparators(dir.path());
+  const QString readOnly = dir.filePath("ro.vdk");
+  writeBytes(readOnly, "[S]\r\nK=old\r\n");
+  QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.vdk"));
+  struct Case {
+    QString file, spanish, english;
+  } cases[] = {
+      // /proc takes no new file, root or not: for root it is no matter of
+      // permission, which must not be given as the reason.
+      {"/proc/prueba.vdk",
+       root ? "No se puede escribir en la carpeta /proc: la carpeta no admite archivos nuevos"
+            : "No se puede escribir en la carpeta /proc: no hay permiso",
+       root ? "Cannot write to the folder /proc: the folder does not take new files"
+            : "Cannot write to the folder /proc: no permission"},
+      {dir.filePath("nowhere/c.vdk"), "No existe la carpeta " + here + "/nowhere",
+       "The folder " + here + "/nowhere does not exist"},
+      {readOnly, "El archivo " + here + "/ro.vdk es de solo lectura", "The file " + here + "/ro.vdk is read-only"},
+      // Found by the batch's read already.
+      {dir.filePath("folder.vdk"), "No se puede leer el archivo " + here + "/folder.vdk: es una carpeta",
+       "The file " + here + "/folder.vdk cannot be read: it is a folder"},
+  };
+  for (const Case &c : cases)
+    for (const qint16 language : {1, 2}) {
+      lang().LangSel = language;
+      IniBatch b(c.file);
+      WriteIni("new", "S", "K", c.file);
+      EXPECT_FALSE(b.commit()) << c.file.toStdString();
+      EXPECT_EQ(b.errorText(), language == 1 ? c.spanish : c.english);
+    }
+  QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(readBytes(readOnly), "[S]\r\nK=old\r\n");
+  EXPECT_FALSE(QFile::exists("/proc/prueba.vdk"));
+}
+
+// A file that cannot be read says so in the language chosen, with its cause.
+TEST_F(IniReasonTest, AFileThatCannotBeReadSaysWhyInTheLanguageChosen) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.vdk"));
+  const QString folder = dir.filePath("folder.vdk");
+  const QString shown = QDir::toNativeSeparators(folder);
+  for (const qint16 language : {1, 2}) {
+    lang().LangSel = language;
+    IniFile ini;
+    QString error;
+    EXPECT_EQ(ini.load(folder, &error), IniFile::LoadResult::Unreadable);
+    EXPECT_EQ(error, language == 1 ? "No se puede leer el archivo " + shown + ": es una carpeta"
+                                   : "The file " + shown + " cannot be read: it is a folder");
+  }
 }
 
 // A file that exists but cannot be read is not replaced by one holding only

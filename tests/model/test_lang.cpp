@@ -219,6 +219,25 @@ TEST_F(LangTest, LanguageChoiceCountsOnlyNamedLanguages) {
   EXPECT_EQ(lang().LangSel, 1);
 }
 
+// The dialog offers the language in use (its list position is the language
+// number); one the list does not reach offers the first. Cancel keeps it.
+TEST_F(LangTest, LanguageChoiceOffersTheLanguageInUse) {
+  write("Lang.txt", "{Espa\xf1ol}{English}{Deutsch}\r\n");
+  ASSERT_TRUE(lang().Init());
+  const struct {
+    qint16 inUse;
+    int offered;
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {0, 0}, {4, 0}, {-1, 0}};
+  for (const auto &c : cases) {
+    lang().LangSel = c.inUse;
+    scripted().expectChoice("Lang", -1);
+    lang().AskUser();
+    ASSERT_FALSE(scripted().choices.empty());
+    EXPECT_EQ(scripted().choices.back().current, c.offered) << c.inUse;
+    EXPECT_EQ(lang().LangSel, c.inUse);
+  }
+}
+
 TEST_F(LangTest, LanguageChoiceWithoutNamesOpensAndCloses) {
   scripted().expectChoice("Lang", 0); // OK on an empty list
   lang().LangSel = 2;

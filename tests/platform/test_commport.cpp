@@ -1,5 +1,6 @@
 // The serial control over real pseudo-terminals, against the simulated unit.
 #include "platform/core/CommPort.h"
+#include "platform/core/SysText.h"
 #include "support/PortMap.h"
 #include "support/SimUnit.h"
 #include "support/TestEnvironment.h"
@@ -122,19 +123,63 @@ TEST(CommPortOpen, ErrorsAreClearSentences) {
   port.setCommPort(4);
   EXPECT_FALSE(port.setPortOpen(true));
   EXPECT_FALSE(port.PortOpen());
-  EXPECT_TRUE(port.errorText().contains("does not exist")) << port.errorText().toStdString();
+  EXPECT_TRUE(port.errorText().contains("no existe")) << port.errorText().toStdString();
   EXPECT_TRUE(port.errorText().contains("/nonexistent/ttyNothing"));
 
   port.setCommPort(150);
   EXPECT_FALSE(port.setPortOpen(true));
-  EXPECT_TRUE(port.errorText().contains("no serial device")) << port.errorText().toStdString();
+  EXPECT_TRUE(port.errorText().contains("no tiene dispositivo serie")) << port.errorText().toStdString();
 
   SimUnit sim;
   ASSERT_TRUE(map.map(4, sim.slavePath()));
   port.setCommPort(4);
   port.Settings = "9600,X,8,1";
   EXPECT_FALSE(port.setPortOpen(true));
-  EXPECT_TRUE(port.errorText().contains("settings")) << port.errorText().toStdString();
+  EXPECT_TRUE(port.errorText().contains("Ajustes de puerto no validos")) << port.errorText().toStdString();
+}
+
+// The sentences are the program's own, worded through the language service
+// the model installs: every part of them, the cause put in too, goes through
+// it, and nothing of the system's own descriptions (in the system's language)
+// is added.
+TEST(CommPortOpen, EverySentenceGoesThroughTheTranslator) {
+  struct Restore {
+    SysText::Translator was = SysText::translator();
+    ~Restore() { SysText::setTranslator(was); }
+  } restore;
+  SysText::setTranslator([](const QString &t) { return QStringLiteral("<") + t + QStringLiteral(">"); });
+  PortMap map;
+  QTemporaryDir dir;
+  SimUnit sim;
+  CommPort holder;
+  ASSERT_TRUE(map.map(5, sim.slavePath()));
+  holder.setCommPort(5);
+  ASSERT_TRUE(holder.setPortOpen(true)) << holder.errorText().toStdString();
+  const QString mapFile = CommPort::portMapFile();
+  const QString missing = QStringLiteral("/nonexistent/ttyNothing");
+  struct Case {
+    int port;
+    QString device; // mapped to the port; empty: none
+    QString expected;
+  } cases[] = {
+      {4, missing,
+       QStringLiteral("<El dispositivo serie %1 (COM 4) no existe: compruebe que el cable o el adaptador esta "
+                      "conectado, o asigne el numero de puerto en %2.>")
+           .arg(missing, mapFile)},
+      {6, dir.path(), QStringLiteral("<%1 (COM 6) es una carpeta, no un dispositivo serie.>").arg(dir.path())},
+      {150, QString(),
+       QStringLiteral("<COM 150 no tiene dispositivo serie (solo los puertos 1 a 96, o una linea en %1).>").arg(mapFile)},
+      {5, sim.slavePath(),
+       QStringLiteral("<El dispositivo serie %1 (COM 5) esta en uso por otro programa.>").arg(sim.slavePath())},
+  };
+  for (const Case &c : cases) {
+    if (!c.device.isEmpty())
+      ASSERT_TRUE(map.map(c.port, c.device));
+    CommPort port;
+    port.setCommPort(c.port);
+    EXPECT_FALSE(port.setPortOpen(true)) << c.port;
+    EXPECT_EQ(port.errorText(), c.expected) << c.port;
+  }
 }
 
 // A device the user may not open: one without permissions (these do not bind
@@ -158,7 +203,7 @@ TEST(CommPortOpen, PermissionDeniedNamesTheDialoutGroup) {
     CommPort port;
     port.setCommPort(9);
     EXPECT_FALSE(port.setPortOpen(true)) << dev.toStdString();
-    EXPECT_TRUE(port.errorText().contains("\"dialout\" group")) << port.errorText().toStdString();
+    EXPECT_TRUE(port.errorText().contains("grupo \"dialout\"")) << port.errorText().toStdString();
   }
 }
 
@@ -169,7 +214,7 @@ TEST_F(CommPortSim, SecondOpenOfTheSameDeviceSaysItIsInUse) {
   if (other.setPortOpen(true) && ::geteuid() == 0)
     GTEST_SKIP() << "root may open an exclusive terminal twice";
   EXPECT_FALSE(other.PortOpen());
-  EXPECT_TRUE(other.errorText().contains("in use")) << other.errorText().toStdString();
+  EXPECT_TRUE(other.errorText().contains("en uso por otro programa")) << other.errorText().toStdString();
 }
 
 TEST_F(CommPortSim, GreetingRoundTripThroughThePty) {
@@ -191,7 +236,7 @@ TEST_F(CommPortSim, ClosedMasterLosesTheLinkOnceAndClosesThePort) {
   sim.closeMaster();
   ASSERT_TRUE(lost.wait(2000));
   EXPECT_FALSE(port.PortOpen());
-  EXPECT_TRUE(port.errorText().contains("lost")) << port.errorText().toStdString();
+  EXPECT_TRUE(port.errorText().contains("Se perdio la conexion")) << port.errorText().toStdString();
   // Without the close the port would repeat its error on every turn of the
   // loop; a further stretch of event loop brings no second loss.
   QTest::qWait(300);

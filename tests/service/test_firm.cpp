@@ -121,6 +121,9 @@ TEST_F(FirmTest, RefusesBeforeAnythingReachesTheUnit) {
   const QString good = dir.filePath("image.hex"), burnlet = dir.filePath("Burnlet.hex");
   QByteArray badSum = image;
   badSum[badSum.indexOf('\n') + 8] = badSum[badSum.indexOf('\n') + 8] == '0' ? '1' : '0';
+  // Hexadecimal digits only, one of them gone: an odd count, said as such.
+  QByteArray odd = image;
+  odd.remove(odd.indexOf('\n') + 5, 1);
   struct Case {
     const char *what;
     bool connected;
@@ -140,11 +143,14 @@ TEST_F(FirmTest, RefusesBeforeAnythingReachesTheUnit) {
        {"Debe seleccionar la ruta de los dos archivos\nLa ruta del archivo Burnlet no contiene \"Burnlet\""}},
       {"bad checksum", true, writeTo("bad.hex", badSum), burnlet,
        {"Archivo de firmware", "linea 2: la suma de control no es correcta"}},
+      {"odd digit count", true, writeTo("odd.hex", odd), burnlet,
+       {"Archivo de firmware", "linea 2: un numero impar de cifras hexadecimales"}},
       {"empty image", true, writeTo("empty.hex", ""), burnlet, {"Archivo de firmware", "El archivo esta vacio"}},
-      {"missing loader", true, good, dir.filePath("Burnlet-gone.hex"), {"Archivo Burnlet", "No se puede leer"}},
+      {"missing loader", true, good, dir.filePath("Burnlet-gone.hex"), {"Archivo Burnlet", "No se puede leer el archivo: no existe"}},
       {"loader without a final line break", true, good, writeTo("Burnlet2.hex", loader.chopped(2)),
        {"Archivo Burnlet", "falta el salto de linea final"}},
-      {"loader path names a folder", true, good, dir.path() + "/Burnlet", {"Archivo Burnlet"}},
+      {"loader path names a folder", true, good, dir.path() + "/Burnlet",
+       {"Archivo Burnlet", "No se puede leer el archivo: es una carpeta"}},
   };
   QDir(dir.path()).mkdir("Burnlet");
   ASSERT_NO_FATAL_FAILURE(connectUnit());
