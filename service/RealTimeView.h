@@ -14,6 +14,7 @@
 #pragma once
 
 #include "link/Comms.h"
+#include "model/Model.h"
 #include "service/ToolWindow.h"
 
 #include <QList>
@@ -50,8 +51,11 @@ protected:
   // for the link (a ticked switch) go with it.
   virtual void dropRequests() {}
 
-  // The values of `kind` were read by the last poll of the open connection.
-  static bool current(Comms::Reply kind);
+  // A value the last poll of the open connection read in a form that fits:
+  // element `i` of a table's marks (AppState::LiveRead), or a single value's
+  // mark.
+  static bool current(quint32 marks, int i) { return app().CommStarted && isRead(marks, i); }
+  static bool current(bool mark) { return app().CommStarted && mark; }
   // A value's text while it is current, blank otherwise.
   static QString valueText(bool isCurrent, const QString &text) { return isCurrent ? text : QString(); }
   // The clock label: the unit's clock while it is current, else why not.
@@ -114,4 +118,6 @@ private:
   bool liveShown_ = false; // the displays show a connection's values
   // Blanks what the displays show of a connection that is gone.
   void showGone();
+  // The connection ended: blank at once, shown or hidden.
+  void connectionGone();
 };
