@@ -374,6 +374,7 @@ TEST_F(RealTimeOrlan, ASilentUnitAfterAnotherShowsNothingOfTheFirst) {
 // alone is not current (blank, its LED unlit), the rest of the same reply
 // shows, and the next poll that carries it shows it again.
 TEST_F(RealTimeOrlan, AFieldThatDoesNotFitShowsBlankUntilAPollCarriesIt) {
+  comms().setReplyTimeOutOverride(100);
   sim->state.features = FeatMath;
   ASSERT_NO_FATAL_FAILURE(connectUnit());
   UnitState &u = sim->state;
@@ -429,6 +430,19 @@ TEST_F(RealTimeOrlan, AFieldThatDoesNotFitShowsBlankUntilAPollCarriesIt) {
   u.outputs = 40001;
   v->Timer1_Timer();
   EXPECT_FALSE(box(v, 0)->isEnabled());
+
+  // A reply that does not come at all, after a poll that got everything:
+  // what it and the rest of the poll carried last time is not current.
+  u = good;
+  v->Timer1_Timer();
+  ASSERT_EQ(shown("Led_D0"), "lit");
+  sim->addFault(Fault::NoReply, "22");
+  v->Timer1_Timer();
+  EXPECT_EQ(shown("Digit_CNT0"), " 5");
+  for (const char *gone : {"Digit_FL0", "Digit_AN0", "Digit_MAT0", "Digit_RMAT0"})
+    EXPECT_EQ(shown(gone), "") << gone;
+  EXPECT_EQ(shown("Led_D0"), "unlit");
+  EXPECT_EQ(text(v, "RTCText"), "Sin respuesta de la unidad");
 }
 
 // However the connection ends, the view keeps nothing of the unit: names and
