@@ -2,10 +2,11 @@
 // poll of the unit's live values while the view is shown and a connection is
 // open, the LED strips, the digit rows and the math frames.
 //
-// A display shows a value only while it is current: read by the last poll of
-// the open connection. A value a poll did not get (a silent unit), and every
-// value once the connection is gone, shows blank, and the clock label says
-// why; nothing of one unit is shown as another's.
+// A display shows a value only while it is current: carried, in a form that
+// fits, by the last poll of the open connection. A value a poll did not get
+// (a silent unit, a field out of range), and every value, name and unit once
+// the connection is gone, shows blank, and the clock label says why; nothing
+// of one unit is shown as another's, nor after its connection.
 //
 // A poll tick never nests: a tick that comes while an earlier one, or any
 // other operation of the device link, still waits for the unit does nothing on
