@@ -2,6 +2,7 @@
 
 #include "channels/Ayuda.h"
 #include "channels/SetTotal.h"
+#include "link/Comms.h"
 #include "model/Cleared.h"
 #include "model/Dialogs.h"
 #include "model/FieldCaptions.h"
@@ -46,7 +47,13 @@ bool scaled(SlotValue v) { return v != SlotValue::Persist; }
 
 } // namespace
 
-Caudal::Caudal() : ChannelPageOf(flowSpec()) {}
+Caudal::Caudal() : ChannelPageOf(flowSpec()) {
+  // The count is the unit's: blank as soon as its connection ends.
+  connect(&comms(), &Comms::connectionEnded, this, [this] {
+    if (uiBuilt())
+      TotalText->setText(SetTotal::countText(Index));
+  });
+}
 
 void Caudal::clearTable() { ClearFlowMeters(app()); }
 

@@ -58,6 +58,13 @@ SetTotal::SetTotal(QWidget *parent) : QDialog(parent) {
 
   connect(OKButton, &QPushButton::clicked, this, &SetTotal::OKButton_Click);
   connect(CancelButton, &QPushButton::clicked, this, &SetTotal::reject);
+  // The count is the unit's: gone with its connection, at once. A write
+  // under way says its own outcome.
+  connect(&comms(), &Comms::connectionEnded, this, [this] {
+    showCount();
+    if (loaded_ && !writing_)
+      LabelEstado->setText(T("Sin comunicacion"));
+  });
 }
 
 void SetTotal::SetIndex(qint16 newIndex) {
@@ -70,7 +77,7 @@ void SetTotal::SetIndex(qint16 newIndex) {
 QString SetTotal::countText(int index) {
   if (index < 0 || index >= TotalDeclared)
     return StrNum(0);
-  return app().InfoRead & InfoTotals ? StrNum(int(app().TotalCount[index])) : QString();
+  return isRead(app().LiveRead.TotalCount, index) ? StrNum(int(app().TotalCount[index])) : QString();
 }
 
 void SetTotal::showCount() { LabelPreValue->setText(countText(TotalIndex)); }
@@ -92,10 +99,9 @@ void SetTotal::load() {
   }
   LabelEstado->setText(T("Actualizando..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool read = comms().ReadTotalCount();
+  const bool read = comms().ReadTotalCount() && isRead(app().LiveRead.TotalCount, TotalIndex);
   QApplication::restoreOverrideCursor();
-  // The counts shown are those of the last read that worked: say so when
-  // this one did not.
+  // A count this read did not carry shows blank: say why.
   LabelEstado->setText(read ? T("Preparado") : T("No se pudo leer el valor actual"));
 }
 
@@ -123,7 +129,7 @@ void SetTotal::OKButton_Click() {
     if (const auto v = ToInt32(value))
       written = comms().SetTotalCNT(TotalIndex, *v);
   QString status = written ? T("Ok") : T("Error!");
-  if (!comms().ReadTotalCount())
+  if (!comms().ReadTotalCount() || !isRead(app().LiveRead.TotalCount, TotalIndex))
     status += QStringLiteral(" - ") + T("No se pudo leer el valor actual");
   showCount();
   LabelEstado->setText(status);

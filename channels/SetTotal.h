@@ -24,8 +24,10 @@ public:
   // this is its first use, then shows its count.
   void SetIndex(qint16 newIndex);
   qint16 totalIndex() const { return TotalIndex; }
-  // A totaliser's count as the unit of this connection gave it: blank until
-  // read from it, " 0" for a position the table lacks.
+  // A totaliser's count as the unit of this connection gave it in its last
+  // read: blank until read from it, after a read that did not carry it in a
+  // form that fits, and once the connection ends; " 0" for a position the
+  // table lacks.
   static QString countText(int index);
 
   // "Actualizar".

@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)link.StoreReply(Comms::Reply(k));
   (void)Comms::VoiceCRCMatches(link.RxBuf, qint32(data[1]) - 128);
   const AppState &a = app();
-  if (a.RSSI < -32768 || a.TotalCount[9] != 0)
+  // Nothing outside the used positions is ever filled, nor marked read.
+  if (a.RSSI < -32768 || a.TotalCount[9] != 0 || isRead(a.LiveRead.TotalCount, TotalUsed) ||
+      isRead(a.LiveRead.RtFlow, RtNineUsed) || isRead(a.LiveRead.RtProbe, RtFourUsed))
     abort();
   return 0;
 }

@@ -105,7 +105,6 @@ Comms::Comms(QObject *parent) : QObject(parent), port_(new CommPort(this)) {
   connect(port_, &CommPort::OnComm, this, &Comms::onComm);
   connect(port_, &CommPort::linkLost, this, [this](const QString &why) {
     clearUnitData();
-    fresh_ = 0;
     emit linkLost(why);
     emit connectionEnded();
   });
@@ -193,7 +192,6 @@ QString Comms::linkLostText() const { return T("Se perdio la comunicacion con %1
 
 void Comms::endConnection() {
   clearUnitData();
-  fresh_ = 0;
   emit connectionEnded();
 }
 
@@ -205,7 +203,6 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
   }
   // Nothing of the last unit outlives its connection.
   clearUnitData();
-  fresh_ = 0;
   ++connectionNumber_;
   startPort_ = port;
   startFault_ = StartFault::None;

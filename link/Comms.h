@@ -115,7 +115,10 @@ public:
 
   // Reply parsers: each takes the reply in RxBuf into the data model when it
   // carries the expected reply code, skipping every field that does not fit
-  // its target. Used by the operations below and driven directly by the
+  // its target. A live value (and an information field) is marked read
+  // (AppState::LiveRead, InfoRead) exactly when the reply carried it in a form
+  // that fits: a skipped or missing field is not current, whatever the model
+  // still holds. Used by the operations below and driven directly by the
   // fuzzer.
   // One device-information line ("#BB" & line number & key,value); accepted
   // lines advance LineCnt.
@@ -137,18 +140,10 @@ public:
   };
   static constexpr int ReplyKinds = int(Reply::Probes) + 1;
   bool StoreReply(Reply kind);
-  // Whether the last ReadRealTime (or, for Reply::DeviceRTC, the last
-  // ReadDeviceRTC) of this connection stored a reply of that kind: what
-  // a real-time view may show as current. False for everything once the
-  // link is lost or a new connection starts.
-  bool lastReadHad(Reply kind) const { return fresh_ & (1u << int(kind)); }
   // What the last information read (its last attempt) carried: the fields it
   // stored (InfoFields) and whether its list closed with the bare end frame.
   qint32 lastInfoFields() const { return infoFields_; }
   bool lastInfoEnded() const { return infoEnded_; }
-  // For a model filled by other means than the reads (pictures of the views):
-  // its values of `kind` count as read. Forgotten as lastReadHad is.
-  void markRead(Reply kind) { fresh_ |= 1u << int(kind); }
   // The unit's "#B1" checksum reply against the program's CRC, both taken as
   // 16-bit values.
   static bool VoiceCRCMatches(const QString &reply, qint32 crc);
@@ -261,7 +256,6 @@ private:
   StartFault startFault_ = StartFault::None;
   AccessCode accessCode_ = AccessCode::NotAsked;
   int startPort_ = 0;
-  quint32 fresh_ = 0; // Reply kinds stored by the last reads, one bit each
   quint64 connectionNumber_ = 0;
   bool featuresLine_ = false; // the information list being read had a FEATURES line
   qint32 infoFields_ = 0; // InfoFields stored by the last information read's last attempt

@@ -6,6 +6,7 @@
 #include "model/Model.h"
 #include "model/Shared.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -18,9 +19,6 @@ template <typename T, typename Conv> bool store(T &target, const QString &field,
     target = *v;
   return v.has_value();
 }
-void storeInt32(qint32 &t, const QString &f) { store(t, f, ToInt32); }
-void storeInt16(qint16 &t, const QString &f) { store(t, f, ToInt16); }
-void storeSingle(float &t, const QString &f) { store(t, f, ToSingle); }
 bool storeDouble(double &t, const QString &f) {
   const double v = Val(f);
   if (!std::isfinite(v))
@@ -74,19 +72,23 @@ bool Comms::ParseInfoLine() {
   AppState &a = app();
   const QString key = GetField(1).mid(6);
   const QString value = GetField(2);
-  // A value that does not convert leaves its field as it was, unread if it
-  // was.
+  // A value that does not convert leaves its field as it was, and unread:
+  // what the unit said last is not what it says now.
   auto read = [&a, this](InfoFields field, bool stored) {
     if (stored) {
       a.InfoRead |= field;
       infoFields_ |= field;
+    } else {
+      a.InfoRead &= ~field;
     }
   };
   if (key == QLatin1String("VERSION"))
     read(InfoVersion, store(a.FirmVersion, value, ToSingle));
   else if (key == QLatin1String("FEATURES")) {
     featuresLine_ = true;
-    read(InfoFeatures, store(a.Features, value, ToInt32));
+    // The capabilities, once known in this connection, stay known.
+    if (store(a.Features, value, ToInt32))
+      read(InfoFeatures, true);
   }
   else if (key == QLatin1String("SERIAL")) {
     a.SerialNum = value;
@@ -107,12 +109,15 @@ bool Comms::StoreReply(Reply kind) {
   if (k < 0 || k >= ReplyKinds || !RxBuf.startsWith(QLatin1String(Replies[k].code)))
     return false;
   AppState &a = app();
+  LiveMarks &m = a.LiveRead;
   auto f = [this](int i) { return GetField(qint16(i)); };
+  // A field past the end of a short reply is not carried: it is no 0.
+  const qsizetype fields = RxBuf.count(QLatin1Char(',')) + 1;
+  auto number = [&](auto &target, int i, auto conv) { return i <= fields && store(target, f(i), conv); };
   switch (kind) {
   case Reply::TotalCount:
     for (int i = 0; i < TotalUsed; ++i)
-      storeInt32(a.TotalCount[i], f(i + 2));
-    a.InfoRead |= InfoTotals;
+      setRead(m.TotalCount, i, number(a.TotalCount[i], i + 2, ToInt32));
     break;
   case Reply::DeviceRTC: {
     // Parts out of range carry over as in date arithmetic (month 13 is
@@ -122,6 +127,7 @@ bool Comms::StoreReply(Reply kind) {
     const QDateTime t = QDateTime(date, QTime(0, 0)).addSecs(secs);
     if (t.isValid())
       a.DeviceRTC = t;
+    m.DeviceRTC = t.isValid();
     break;
   }
   case Reply::ProbeNames:
@@ -154,35 +160,36 @@ bool Comms::StoreReply(Reply kind) {
     break;
   case Reply::Counts:
     for (int i = 0; i < RtNineUsed; ++i)
-      storeInt32(a.RtCount[i], f(i + 2));
+      setRead(m.RtCount, i, number(a.RtCount[i], i + 2, ToInt32));
     break;
   case Reply::Flows:
     for (int i = 0; i < RtNineUsed; ++i)
-      storeSingle(a.RtFlow[i], f(i + 2));
+      setRead(m.RtFlow, i, number(a.RtFlow[i], i + 2, ToSingle));
     break;
   case Reply::States:
-    storeInt16(a.RtDigIn, f(2));
-    storeInt16(a.RtOutputs, f(3));
-    storeInt32(a.RtFlags, f(4));
+    m.RtDigIn = number(a.RtDigIn, 2, ToInt16);
+    m.RtOutputs = number(a.RtOutputs, 3, ToInt16);
+    m.RtFlags = number(a.RtFlags, 4, ToInt32);
     for (int i = 0; i < RtFourUsed; ++i)
-      storeSingle(a.RtAnalog[i], f(i + 5));
+      setRead(m.RtAnalog, i, number(a.RtAnalog[i], i + 5, ToSingle));
     break;
   case Reply::MathValues:
     for (int i = 0; i < RtFourUsed; ++i)
-      storeSingle(a.RtMath[i], f(i + 2));
+      setRead(m.RtMath, i, number(a.RtMath[i], i + 2, ToSingle));
     break;
   case Reply::MathRegs:
     // Held with "." whatever the PC's regional settings, so that reading the
     // text back gives the same number ("12.5" is 12.5 everywhere).
     for (int i = 0; i < RtMathRegUsed; ++i) {
-      const double v = Val(f(i + 2));
+      const double v = i + 2 <= fields ? Val(f(i + 2)) : NAN;
       if (std::isfinite(v))
         a.RtMathReg[i] = QString::number(v, 'g', 15);
+      setRead(m.RtMathReg, i, std::isfinite(v));
     }
     break;
   case Reply::Probes:
     for (int i = 0; i < RtFourUsed; ++i)
-      storeSingle(a.RtProbe[i], f(i + 2));
+      setRead(m.RtProbe, i, number(a.RtProbe[i], i + 2, ToSingle));
     break;
   }
   return true;
@@ -217,7 +224,13 @@ bool Comms::ReadInfo() {
     if (lastAccepted)
       break;
   }
-  if (anyLine)
+  // The information shown is what this read carried; a field it did not
+  // carry (or a read that got nothing) is no longer current. A connection
+  // that ended meanwhile has been cleared and stays so.
+  const qint32 before = app().InfoRead;
+  if (portOpen())
+    app().InfoRead = (before & ~InfoShown) | (infoFields_ & InfoShown);
+  if (anyLine || app().InfoRead != before)
     emit infoChanged();
   return false;
 }
@@ -248,6 +261,8 @@ bool Comms::ReadTotalCount() {
     if (!portOpen())
       break;
   }
+  // The counts held are no longer what the unit counts.
+  app().LiveRead.TotalCount = 0;
   return false;
 }
 
@@ -255,15 +270,12 @@ void Comms::ReadDeviceRTC() {
   if (!portOpen() || CommsBusy)
     return;
   Busy busy(*this);
-  const quint32 clock = 1u << int(Reply::DeviceRTC);
-  fresh_ &= ~clock;
   for (int attempt = 0; attempt < 3 && portOpen(); ++attempt) {
     TxPoll(QStringLiteral("#5D"), DefTimeOut);
-    if (StoreReply(Reply::DeviceRTC)) {
-      fresh_ |= clock;
+    if (StoreReply(Reply::DeviceRTC))
       return;
-    }
   }
+  app().LiveRead.DeviceRTC = false;
 }
 
 bool Comms::WriteDeviceRTC() {
@@ -301,11 +313,43 @@ bool Comms::ReadRealTime() {
     kinds << Reply::MathValues << Reply::MathRegs;
   kinds << Reply::Probes;
   // What this poll does not get is not current any more, the clock read
-  // with it included.
-  for (Reply kind : {Reply::Counts, Reply::Flows, Reply::States, Reply::MathValues, Reply::MathRegs, Reply::Probes,
-                     Reply::DeviceRTC})
-    fresh_ &= ~(1u << int(kind));
-  bool states = false;
+  // with it included when the poll stops short. Each reply marks its own
+  // values as it is taken, so that what shows meanwhile is the last poll's.
+  QList<Reply> got;
+  bool whole = false;
+  const auto unmarkRest = qScopeGuard([&] {
+    LiveMarks &m = app().LiveRead;
+    for (Reply kind : {Reply::Counts, Reply::Flows, Reply::States, Reply::MathValues, Reply::MathRegs,
+                       Reply::Probes}) {
+      if (got.contains(kind))
+        continue;
+      switch (kind) {
+      case Reply::Counts:
+        m.RtCount = 0;
+        break;
+      case Reply::Flows:
+        m.RtFlow = 0;
+        break;
+      case Reply::States:
+        m.RtDigIn = m.RtOutputs = m.RtFlags = false;
+        m.RtAnalog = 0;
+        break;
+      case Reply::MathValues:
+        m.RtMath = 0;
+        break;
+      case Reply::MathRegs:
+        m.RtMathReg = 0;
+        break;
+      case Reply::Probes:
+        m.RtProbe = 0;
+        break;
+      default:
+        break;
+      }
+    }
+    if (!whole)
+      m.DeviceRTC = false;
+  });
   for (Reply kind : kinds) {
     TxPoll(QString::fromLatin1(Replies[int(kind)].command), DefTimeOut);
     // A unit that sent no valid frame to all four sends of a command is not
@@ -313,12 +357,11 @@ bool Comms::ReadRealTime() {
     // the link stays busy (and so could not even be closed).
     if (RxBuf.isEmpty() || !portOpen())
       return false;
-    if (StoreReply(kind)) {
-      fresh_ |= 1u << int(kind);
-      states = states || kind == Reply::States;
-    }
+    if (StoreReply(kind))
+      got << kind;
   }
-  return states;
+  whole = true;
+  return got.contains(Reply::States);
 }
 
 bool Comms::SetOutput(qint16 output) {

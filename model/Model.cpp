@@ -33,6 +33,7 @@ void clearUnitData() {
   a.VBat = 0;
   a.RSSI = 0;
   a.LogSize = a.LogUse = 0;
+  a.LiveRead = {};
   a.TotalCount = {};
   a.DeviceRTC = QDateTime();
   a.RtDigIn = a.RtOutputs = 0;

@@ -72,7 +72,9 @@ inline constexpr qint32 FeatAll = 0x1ffff & ~0xc000;
 
 // The unit's information fields a connection has read (`InfoRead`). The
 // capability word counts as read also from a whole list without it: that
-// unit has none of the capabilities.
+// unit has none of the capabilities, and once read in a connection it stays
+// known. Every other field counts as read only while the last information
+// read carried it in a form that fits.
 enum InfoFields : qint32 {
   InfoVersion = 0x1,
   InfoFeatures = 0x2,
@@ -81,9 +83,31 @@ enum InfoFields : qint32 {
   InfoRSSI = 0x10,
   InfoLogSize = 0x20,
   InfoLogUse = 0x40,
-  // The totalisers' counts ("#DF").
-  InfoTotals = 0x80,
 };
+// The fields the pages show as the unit's current information.
+inline constexpr qint32 InfoShown = InfoVersion | InfoSerial | InfoVBat | InfoRSSI | InfoLogSize | InfoLogUse;
+
+// Which live values the unit of this connection carried, in a form that
+// fits, in the last read of each (`LiveRead`): bit i of a table's mask for
+// element i. A value its reply did not carry, or carried out of range, is not
+// read, whatever the table still holds, and shows blank.
+struct LiveMarks {
+  quint32 TotalCount = 0; // the totaliser read ("#DF")
+  // The real-time poll, and the clock read with it.
+  quint32 RtCount = 0, RtFlow = 0, RtAnalog = 0, RtMath = 0, RtMathReg = 0, RtProbe = 0;
+  bool RtDigIn = false, RtOutputs = false, RtFlags = false;
+  bool DeviceRTC = false;
+  // Everything read: for a model filled by other means than the reads
+  // (pictures of the views).
+  static LiveMarks all() { return {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, true, true, true, true}; }
+};
+inline bool isRead(quint32 marks, int i) { return i >= 0 && i < 32 && ((marks >> i) & 1u); }
+inline void setRead(quint32 &marks, int i, bool read) {
+  if (read)
+    marks |= 1u << i;
+  else
+    marks &= ~(1u << i);
+}
 
 // ---- Edition values of this build ------------------------------------------
 
@@ -296,8 +320,8 @@ struct AppState {
   QString ConfFile;
   ActionList ActionBuffer{};
 
-  // Unit information, of the unit of the current (or last) connection only:
-  // cleared when a connection starts, `InfoRead` telling what has been read
+  // Unit information, of the unit of the current connection only: cleared
+  // when a connection starts or ends, `InfoRead` telling what has been read
   // since.
   qint32 InfoRead = 0;
   float FirmVersion = 0;
@@ -307,7 +331,8 @@ struct AppState {
   qint16 RSSI = 0;
   double LogSize = 0, LogUse = 0;
 
-  // Live data.
+  // Live data, `LiveRead` telling what of it is current.
+  LiveMarks LiveRead;
   std::array<qint32, TotalDeclared> TotalCount{};
   QDateTime DeviceRTC;
   qint16 RtDigIn = 0, RtOutputs = 0;
@@ -365,8 +390,9 @@ AppState &app();
 void resetAppState();
 
 // Forgets everything of the last unit (its information, capability word,
-// clock, live values and names), as a new connection starts: nothing of one
-// unit is ever shown or used as another's.
+// clock, live values and names, and what of them was read), as a connection
+// starts or ends: nothing of one unit is ever shown or used as another's, nor
+// after its connection.
 void clearUnitData();
 // The capability word has been read from the unit of this connection.
 inline bool featuresKnown(const AppState &a) { return a.InfoRead & InfoFeatures; }

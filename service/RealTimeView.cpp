@@ -22,14 +22,24 @@ RealTimeView::RealTimeView(const QString &name, QWidget *parent) : ToolWindow(na
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(500);
   connect(Timer1, &QTimer::timeout, this, &RealTimeView::Timer1_Timer);
-  // A lost link shows at once, shown or hidden; a new connection starts
+  // The end of a connection (closed, lost or replaced) shows at once, shown
+  // or hidden, values, names and clock alike; a new connection starts
   // without the requests of the last.
-  auto gone = [this] {
+  connect(&comms(), &Comms::connectionEnded, this, &RealTimeView::connectionGone);
+  connect(&comms(), &Comms::connectionStarting, this, [this] {
     dropRequests();
     showGone();
-  };
-  connect(&comms(), &Comms::linkLost, this, gone);
-  connect(&comms(), &Comms::connectionStarting, this, gone);
+  });
+}
+
+void RealTimeView::connectionGone() {
+  dropRequests();
+  // The connection flag may still be set while the close is carried out:
+  // the unit's data is gone already, and the clock label says so.
+  const bool shown = liveShown_;
+  showGone();
+  if (shown && uiBuilt())
+    RTCText->setText(T(QStringLiteral("Sin comunicacion")));
 }
 
 void RealTimeView::activated() {
@@ -41,11 +51,9 @@ void RealTimeView::activated() {
 
 void RealTimeView::deactivated() { Timer1->stop(); }
 
-bool RealTimeView::current(Comms::Reply kind) { return app().CommStarted && comms().lastReadHad(kind); }
-
 void RealTimeView::showClock() {
   QString text;
-  if (current(Comms::Reply::DeviceRTC))
+  if (current(app().LiveRead.DeviceRTC))
     text = rtcText();
   else if (app().CommStarted)
     text = T(QStringLiteral("Sin respuesta de la unidad"));
@@ -249,11 +257,10 @@ void RealTimeView::showMath(const MathFrames &m) {
   const AppState &a = app();
   // A unit without the math capability has no math values: blank, as any
   // value this connection did not read.
-  const bool values = (a.Features & FeatMath) && current(Comms::Reply::MathValues);
+  const bool math = a.Features & FeatMath;
   for (int i = 0; i < 4; ++i)
-    m.Digit_MAT[i]->setDigitDisplay(valueText(values, StrNum(a.RtMath[size_t(i)])));
-  const bool regs = (a.Features & FeatMath) && current(Comms::Reply::MathRegs);
+    m.Digit_MAT[i]->setDigitDisplay(valueText(math && current(a.LiveRead.RtMath, i), StrNum(a.RtMath[size_t(i)])));
   for (int i = 0; i < 8; ++i)
-    if (!regs || !showNumberText(m.Digit_RMAT[i], a.RtMathReg[size_t(i)]))
+    if (!math || !current(a.LiveRead.RtMathReg, i) || !showNumberText(m.Digit_RMAT[i], a.RtMathReg[size_t(i)]))
       m.Digit_RMAT[i]->setDigitDisplay(QString());
 }

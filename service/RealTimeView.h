@@ -2,10 +2,11 @@
 // poll of the unit's live values while the view is shown and a connection is
 // open, the LED strips, the digit rows and the math frames.
 //
-// A display shows a value only while it is current: read by the last poll of
-// the open connection. A value a poll did not get (a silent unit), and every
-// value once the connection is gone, shows blank, and the clock label says
-// why; nothing of one unit is shown as another's.
+// A display shows a value only while it is current: carried, in a form that
+// fits, by the last poll of the open connection. A value a poll did not get
+// (a silent unit, a field out of range), and every value, name and unit once
+// the connection is gone, shows blank, and the clock label says why; nothing
+// of one unit is shown as another's, nor after its connection.
 //
 // A poll tick never nests: a tick that comes while an earlier one, or any
 // other operation of the device link, still waits for the unit does nothing on
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "link/Comms.h"
+#include "model/Model.h"
 #include "service/ToolWindow.h"
 
 #include <QList>
@@ -50,8 +52,11 @@ protected:
   // for the link (a ticked switch) go with it.
   virtual void dropRequests() {}
 
-  // The values of `kind` were read by the last poll of the open connection.
-  static bool current(Comms::Reply kind);
+  // A value the last poll of the open connection read in a form that fits:
+  // element `i` of a table's marks (AppState::LiveRead), or a single value's
+  // mark.
+  static bool current(quint32 marks, int i) { return app().CommStarted && isRead(marks, i); }
+  static bool current(bool mark) { return app().CommStarted && mark; }
   // A value's text while it is current, blank otherwise.
   static QString valueText(bool isCurrent, const QString &text) { return isCurrent ? text : QString(); }
   // The clock label: the unit's clock while it is current, else why not.
@@ -114,4 +119,6 @@ private:
   bool liveShown_ = false; // the displays show a connection's values
   // Blanks what the displays show of a connection that is gone.
   void showGone();
+  // The connection ended: blank at once, shown or hidden.
+  void connectionGone();
 };

@@ -180,6 +180,10 @@ bool T_Real_Orlan::OutputChange(qint16 Index) {
 }
 
 void T_Real_Orlan::beforeReads() {
+  // A switch goes from the output's state as last read: without it the
+  // request waits (its box is locked meanwhile).
+  if (!current(app().LiveRead.RtOutputs))
+    return;
   QPointer<T_Real_Orlan> self(this);
   const int count = std::clamp(int(app().OutputCount), 0, Outputs);
   for (int i = 0; i < count; ++i) {
@@ -212,26 +216,25 @@ void T_Real_Orlan::showValues() {
     math_.Label_MAT_Name[i]->setText(a.RtMathName[size_t(i)]);
     math_.Label_MAT_Unit[i]->setText(a.RtMathUnit[size_t(i)]);
   }
-  const bool counts = current(Comms::Reply::Counts), flows = current(Comms::Reply::Flows);
+  const LiveMarks &read = a.LiveRead;
   for (int i = 0; i < Rows; ++i) {
-    Digit_CNT[i]->setDigitDisplay(valueText(counts, StrNum(int(a.RtCount[size_t(i)]))));
-    Digit_FL[i]->setDigitDisplay(valueText(flows, StrNum(a.RtFlow[size_t(i)])));
+    Digit_CNT[i]->setDigitDisplay(valueText(current(read.RtCount, i), StrNum(int(a.RtCount[size_t(i)]))));
+    Digit_FL[i]->setDigitDisplay(valueText(current(read.RtFlow, i), StrNum(a.RtFlow[size_t(i)])));
   }
-  const bool probes = current(Comms::Reply::Probes);
   for (int i = 0; i < Probes; ++i)
-    Digit_AN[i]->setDigitDisplay(valueText(probes, StrNum(a.RtProbe[size_t(i)])));
+    Digit_AN[i]->setDigitDisplay(valueText(current(read.RtProbe, i), StrNum(a.RtProbe[size_t(i)])));
   // Bits not read by the last poll show unlit.
-  const bool states = current(Comms::Reply::States);
+  const bool inputs = current(read.RtDigIn), outputsRead = current(read.RtOutputs), flags = current(read.RtFlags);
   for (int i = 0; i < Inputs; ++i)
-    showBit(Led_D[i], states && ((a.RtDigIn >> i) & 1));
+    showBit(Led_D[i], inputs && ((a.RtDigIn >> i) & 1));
   const int outputs = std::clamp(int(a.OutputCount), 0, Outputs);
   for (int i = 0; i < outputs; ++i)
-    showBit(Led_O[i], states && ((a.RtOutputs >> i) & 1));
+    showBit(Led_O[i], outputsRead && ((a.RtOutputs >> i) & 1));
   for (int i = 0; i < Flags; ++i)
-    showBit(Led_F[i], states && ((a.RtFlags >> i) & 1));
+    showBit(Led_F[i], flags && ((a.RtFlags >> i) & 1));
   // A switch needs the link, and the output's state to switch from.
   for (int i = 0; i < Outputs; ++i)
-    CheckCambiarEstado[i]->setEnabled(states);
+    CheckCambiarEstado[i]->setEnabled(outputsRead);
   showMath(math_);
   showClock();
 }

@@ -94,14 +94,16 @@ void T_Real_Pavetra::showValues() {
     Label_AN_Name[i]->setText(a.RtAnalogName[size_t(i)]);
     Label_AN_Unit[i]->setText(a.RtAnalogUnit[size_t(i)]);
   }
-  // The analog values, inputs and flags come in one reply.
-  const bool states = current(Comms::Reply::States);
+  // The analog values, inputs and flags come in one reply, each current on
+  // its own.
+  const LiveMarks &read = a.LiveRead;
   for (int i = 0; i < Analogs; ++i)
-    Digit_AN[i]->setDigitDisplay(valueText(states, StrNum(a.RtAnalog[size_t(i)])));
+    Digit_AN[i]->setDigitDisplay(valueText(current(read.RtAnalog, i), StrNum(a.RtAnalog[size_t(i)])));
+  const bool inputs = current(read.RtDigIn), flags = current(read.RtFlags);
   for (int i = 0; i < Inputs; ++i)
-    showBit(Led_D[i], states && ((a.RtDigIn >> i) & 1));
+    showBit(Led_D[i], inputs && ((a.RtDigIn >> i) & 1));
   for (int i = 0; i < Flags; ++i)
-    showBit(Led_F[i], states && ((a.RtFlags >> i) & 1));
+    showBit(Led_F[i], flags && ((a.RtFlags >> i) & 1));
   showMath(math_);
   showClock();
 }

@@ -86,6 +86,14 @@ General::General(QWidget *parent) : ConfigPage(QStringLiteral("General"), parent
     }
   });
   connect(&comms(), &Comms::linkLost, this, &General::onLinkLost);
+  // Nothing of a unit is shown once its connection has ended (closed, lost
+  // or replaced), not even until the next tick.
+  connect(&comms(), &Comms::connectionEnded, this, [this] {
+    if (uiBuilt()) {
+      showInfo();
+      showWarning();
+    }
+  });
 
   // The timers run from the window's creation; until the page is built they
   // find nothing to store and no request to carry out.

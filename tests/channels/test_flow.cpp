@@ -273,7 +273,7 @@ TEST_F(FlowTest, TotaliserFrameShowsTheCountAndTheDialogWithoutAUnit) {
   EXPECT_EQ(w<QLabel>("TotalText")->text(), "");
   page->ChangeIndex(3);
   EXPECT_EQ(w<QLabel>("TotalText")->text(), "");
-  app().InfoRead |= InfoTotals;
+  app().LiveRead.TotalCount = ~0u;
   page->ChangeIndex(3);
   EXPECT_EQ(w<QLabel>("TotalText")->text(), " 1523");
   app().TotalCount[3] = 7;
@@ -313,7 +313,7 @@ TEST_F(FlowTest, TotaliserFrameShowsTheCountAndTheDialogWithoutAUnit) {
 TEST_F(FlowTest, TotaliserDialogShowsTheCountOfEveryPositionTheTableHolds) {
   for (int i = 0; i < TotalDeclared; ++i)
     app().TotalCount[i] = 100 + i;
-  app().InfoRead |= InfoTotals;
+  app().LiveRead.TotalCount = ~0u;
   const struct {
     qint16 index;
     const char *shown;

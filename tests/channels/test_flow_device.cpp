@@ -167,14 +167,15 @@ TEST_F(FlowDeviceTest, TotaliserDialogWritesReadsBackAndTellsWhatHappened) {
   // The page shows what the dialog left.
   EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), " 2147483647");
 
-  // A position the unit refuses.
+  // A position the unit refuses, and whose count its reply never carries.
   SetTotal d(flow);
   d.SetIndex(9);
   d.show();
   write(d, "5");
   EXPECT_EQ(sim->frames().last(), "20");
   EXPECT_TRUE(sim->frames().contains("41CNT9=5"));
-  EXPECT_EQ(status(d), "Error!");
+  EXPECT_EQ(status(d), "Error! - No se pudo leer el valor actual");
+  EXPECT_EQ(count(d), "");
 }
 
 TEST_F(FlowDeviceTest, SecondClickOrCloseDuringAWaitingWrite) {
@@ -225,19 +226,83 @@ TEST_F(FlowDeviceTest, ANewConnectionShowsNoCountUntilItReadsOne) {
   EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), "");
 }
 
+// The unit killed after its totaliser was set to 4242: its count goes from
+// the dialog open at that moment and from the page at once, and "Modificar"
+// then opens the dialog without it.
+TEST_F(FlowDeviceTest, AKilledUnitsCountIsGoneFromThePageAndTheDialog) {
+  for (bool dialogOpen : {true, false}) {
+    SCOPED_TRACE(dialogOpen ? "dialog open" : "dialog closed");
+    sim = std::make_unique<SimUnit>();
+    ASSERT_TRUE(sim->ok());
+    sim->state.clock = QDateTime::currentDateTime();
+    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+    connectUnit();
+    auto kill = [this] {
+      sim->closeMaster();
+      QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
+    };
+    withDialog(0, [&](SetTotal &d) {
+      write(d, "4242");
+      ASSERT_EQ(status(d), "Ok");
+      ASSERT_EQ(count(d), " 4242");
+      if (dialogOpen) {
+        kill();
+        EXPECT_EQ(count(d), "");
+        EXPECT_EQ(status(d), "Sin comunicacion");
+      }
+    });
+    if (!dialogOpen) {
+      ASSERT_EQ(on<QLabel>(flow, "TotalText")->text(), " 4242");
+      kill();
+    }
+    EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), "");
+    withDialog(0, [&](SetTotal &d) {
+      EXPECT_EQ(status(d), "Sin comunicacion");
+      EXPECT_EQ(count(d), "");
+    });
+    EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), "");
+  }
+}
+
+// A count the unit's reply carries out of range is no count: blank in the
+// dialog, which says it could not read it, and on the page, while the other
+// counts of the reply show; the next read that carries it shows it.
+TEST_F(FlowDeviceTest, ACountOutOfRangeShowsBlankUntilAReadCarriesIt) {
+  sim->state.totals = {5, 6};
+  connectUnit();
+  sim->state.totalsText[0] = "3000000000";
+  withDialog(0, [&](SetTotal &d) {
+    EXPECT_EQ(status(d), "No se pudo leer el valor actual");
+    EXPECT_EQ(count(d), "");
+  });
+  EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), "");
+  withDialog(1, [&](SetTotal &d) {
+    EXPECT_EQ(status(d), "Preparado");
+    EXPECT_EQ(count(d), " 6");
+  });
+  sim->state.totalsText[0].clear();
+  withDialog(0, [&](SetTotal &d) {
+    EXPECT_EQ(status(d), "Preparado");
+    EXPECT_EQ(count(d), " 5");
+  });
+  EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), " 5");
+}
+
 TEST_F(FlowDeviceTest, AFailedReadIsSaidSo) {
   comms().setReplyTimeOutOverride(60);
   sim->state.totals[0] = 5;
   connectUnit();
   sim->addFault(Fault::NoReply, "20");
   app().TotalCount[0] = 5;
+  // The count of an earlier read is not shown as the unit's count now.
   withDialog(0, [&](SetTotal &d) {
     EXPECT_EQ(status(d), "No se pudo leer el valor actual");
-    EXPECT_EQ(count(d), " 5");
+    EXPECT_EQ(count(d), "");
     write(d, "8");
     EXPECT_EQ(status(d), "Ok - No se pudo leer el valor actual");
-    EXPECT_EQ(count(d), " 5");
+    EXPECT_EQ(count(d), "");
   });
+  EXPECT_EQ(on<QLabel>(flow, "TotalText")->text(), "");
   // The unit took it all the same.
   EXPECT_EQ(sim->state.totals[0], 8);
 }

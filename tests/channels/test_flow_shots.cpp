@@ -30,7 +30,7 @@ TEST_P(FlowShots, PageAndDialogsAreTidy) {
   m.Siempre[0] = false;
   m.Minimo[0] = 65829;
   app().TotalCount[0] = -2147483647 - 1;
-  app().InfoRead |= InfoTotals;
+  app().LiveRead.TotalCount = ~0u;
   p->ensureUi();
   p->LoadData();
   shoot(p, "Caudal");

@@ -104,13 +104,90 @@ TEST_F(CommsTest, TotalisersWithAFieldOutOfRange) {
   EXPECT_FALSE(link->CommsBusy);
 }
 
+// What a reply carried, value by value: a field out of its range, or past
+// the end of a short reply, is not read (whatever the model held before);
+// the other fields of the same reply are.
+TEST_F(CommsTest, EachLiveValueIsReadOnlyWhenItsReplyCarriedItInAFormThatFits) {
+  using R = Comms::Reply;
+  struct Case {
+    const char *reply;
+    R kind;
+    quint32 LiveMarks::*marks;
+    int used;     // the positions the reply fills
+    quint32 read; // their marks after the reply
+  } cases[] = {
+      {"#DF,1,2,3,4,5,6,7,8,9", R::TotalCount, &LiveMarks::TotalCount, TotalUsed, 0x1FF},
+      {"#DF,5,3000000000", R::TotalCount, &LiveMarks::TotalCount, TotalUsed, 0x1},
+      {"#DF,5,-2147483649,7", R::Counts, &LiveMarks::RtCount, RtNineUsed, 0x5},
+      {"#DD,2.5,1e39,,x", R::Flows, &LiveMarks::RtFlow, RtNineUsed, 0xD},
+      {"#DC,1,1,1,1.5,-1e39", R::States, &LiveMarks::RtAnalog, RtFourUsed, 0x1},
+      {"#D6,1,2,3,4", R::MathValues, &LiveMarks::RtMath, RtFourUsed, 0xF},
+      {"#D7,1,1e999,3", R::MathRegs, &LiveMarks::RtMathReg, RtMathRegUsed, 0x5},
+      {"#C9,1e39,2", R::Probes, &LiveMarks::RtProbe, RtFourUsed, 0x2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.reply);
+    // Read before, by an earlier reply.
+    app().LiveRead = LiveMarks::all();
+    link->RxBuf = c.reply;
+    ASSERT_TRUE(link->StoreReply(c.kind));
+    EXPECT_EQ(app().LiveRead.*c.marks & ((1u << c.used) - 1), c.read);
+  }
+  // The single values of the states reply, each on its own.
+  const struct {
+    const char *reply;
+    bool digIn, outputs, flags;
+  } states[] = {
+      {"#DC,1,2,3", true, true, true},
+      {"#DC,40000,2,3", false, true, true},
+      {"#DC,1,-40000,4294967296", true, false, false},
+      {"#DC,1", true, false, false},
+  };
+  for (const auto &c : states) {
+    SCOPED_TRACE(c.reply);
+    app().LiveRead = LiveMarks::all();
+    link->RxBuf = c.reply;
+    ASSERT_TRUE(link->StoreReply(R::States));
+    EXPECT_EQ(app().LiveRead.RtDigIn, c.digIn);
+    EXPECT_EQ(app().LiveRead.RtOutputs, c.outputs);
+    EXPECT_EQ(app().LiveRead.RtFlags, c.flags);
+  }
+}
+
+// The unit's information counts as read only as the last read carried it:
+// a field out of range, or a read that got nothing, leaves it unread; the
+// capability word, once known in a connection, stays known.
+TEST_F(CommsTest, TheInformationReadIsWhatTheLastReadCarried) {
+  open(150);
+  link->ReadInfo();
+  ASSERT_EQ(app().InfoRead, InfoShown | InfoFeatures);
+  sim->state.vbat = "1e39";
+  sim->state.rssi = "70000";
+  link->ReadInfo();
+  EXPECT_EQ(app().InfoRead, (InfoShown | InfoFeatures) & ~(InfoVBat | InfoRSSI));
+  EXPECT_EQ(app().VBat, 12.5f);
+  sim->addFault(Fault::NoReply, "44");
+  link->ReadInfo();
+  EXPECT_EQ(app().InfoRead, InfoFeatures);
+  // A read refused while the link is busy changes nothing.
+  sim->clearFaults();
+  link->ReadInfo();
+  link->CommsBusy = true;
+  link->ReadInfo();
+  link->CommsBusy = false;
+  EXPECT_EQ(app().InfoRead, (InfoShown | InfoFeatures) & ~(InfoVBat | InfoRSSI));
+}
+
+// Unanswered, the counts keep their values but are no longer read.
 TEST_F(CommsTest, TotalisersNotAnsweredKeepTheirValues) {
   open(150);
   app().TotalCount[0] = 42;
+  app().LiveRead.TotalCount = 1;
   sim->addFault(Fault::NoReply, "20");
   EXPECT_FALSE(link->ReadTotalCount());
   EXPECT_EQ(sim->countFrames("20"), 12); // 3 attempts of 4 sends
   EXPECT_EQ(app().TotalCount[0], 42);
+  EXPECT_EQ(app().LiveRead.TotalCount, 0u);
   EXPECT_FALSE(link->CommsBusy);
 }
 

@@ -10,6 +10,8 @@
 #include "support/SimUnitBoot.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -115,6 +117,42 @@ TEST_F(FirmTest, UpdatesTheUnitAndClosesTheConnectionAfterwards) {
   comms().setReplyTimeOutOverride(0);
   EXPECT_EQ(status(), "Preparado");
   EXPECT_EQ(w<QProgressBar>("PBar")->value(), 0);
+}
+
+// The end of an update ends its connection as a close does: the general
+// page shows nothing of the unit whose firmware was just replaced, not its
+// old version, once the driver has carried the close out.
+TEST_F(FirmTest, TheEndOfAnUpdateEndsTheConnectionAndTheUnitsInformation) {
+  sim = std::make_unique<SimUnit>();
+  ASSERT_TRUE(sim->ok());
+  sim->state.version = "350";
+  sim->state.clock = QDateTime::currentDateTime();
+  ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+  auto *general = dynamic_cast<General *>(PageRegistry::instance().existing("General"));
+  ASSERT_NE(general, nullptr);
+  general->findChild<QTimer *>("TimerComms")->stop();
+  general->ensureUi();
+  general->findChild<QPushButton *>("SearchBut")->click();
+  auto *list = general->findChild<QComboBox *>("Puerto");
+  list->setCurrentIndex(list->findText(QStringLiteral("COM %1").arg(Port)));
+  general->IniCom_Click();
+  general->TimerComms_Timer();
+  ASSERT_TRUE(app().CommStarted);
+  auto info = [general](const char *name) { return general->findChild<QLabel *>(name)->text(); };
+  ASSERT_EQ(info("FirmText"), "3.50");
+
+  // Small files: the link runs at the connection's 9600 baud.
+  paths(writeTo("small.hex", makeIntelHex(300, 5)), writeTo("smallBurnlet.hex", makeIntelHex(100, 9)));
+  scripted().expectMessage("NO CORTE LA ALIMENTACION");
+  click("StarBut");
+  ASSERT_EQ(status(), "Escribiendo imagen en flash, espere a que el led parpadee de nuevo...");
+
+  QSignalSpy ended(&comms(), &Comms::connectionEnded);
+  general->TimerComms_Timer();
+  EXPECT_FALSE(app().CommStarted);
+  EXPECT_EQ(ended.count(), 1);
+  for (const char *name : {"FirmText", "SerialText", "VBatText", "Label9", "MaxHText", "UsedHText"})
+    EXPECT_EQ(info(name), "") << name;
 }
 
 TEST_F(FirmTest, RefusesBeforeAnythingReachesTheUnit) {

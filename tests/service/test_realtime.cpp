@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QTabWidget>
+#include <functional>
 
 namespace {
 
@@ -367,6 +368,122 @@ TEST_F(RealTimeOrlan, ASilentUnitAfterAnotherShowsNothingOfTheFirst) {
   EXPECT_EQ(digits(v, "Digit_CNT0"), "");
   EXPECT_EQ(digits(v, "Digit_MAT0"), "");
   EXPECT_EQ(text(v, "RTCText"), "Sin respuesta de la unidad");
+}
+
+// A poll whose replies came, one field of them out of its range: that value
+// alone is not current (blank, its LED unlit), the rest of the same reply
+// shows, and the next poll that carries it shows it again.
+TEST_F(RealTimeOrlan, AFieldThatDoesNotFitShowsBlankUntilAPollCarriesIt) {
+  comms().setReplyTimeOutOverride(100);
+  sim->state.features = FeatMath;
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  UnitState &u = sim->state;
+  u.digIn = 1;
+  u.outputs = 1;
+  u.flags = 1;
+  u.totals = {5, 6};
+  u.flows = {"2.5", "3"};
+  u.probes = {"1.5", "2"};
+  u.math = {"7", "8"};
+  u.mathReg = {"4", "5"};
+  const UnitState good = u;
+  T_Real_Orlan *v = view();
+  // A display's text, or "lit" / "unlit" for an LED.
+  auto shown = [&](const char *name) {
+    if (auto *led = v->findChild<LedMedio *>(name))
+      return QString(led->Colore() == LedMedio::Rosso ? "lit" : "unlit");
+    return digits(v, name);
+  };
+  struct Case {
+    const char *name;
+    std::function<void(UnitState &)> spoil;
+    const char *blanked, *before, *blank; // the display of the spoilt field, its good and its spoilt text
+    const char *kept, *keptText;         // a display of the same reply that still shows
+  } cases[] = {
+      {"inputs 40000", [](UnitState &s) { s.digIn = 40000; }, "Led_D0", "lit", "unlit", "Led_O0", "lit"},
+      {"outputs 40000", [](UnitState &s) { s.outputs = 40001; }, "Led_O0", "lit", "unlit", "Led_D0", "lit"},
+      {"flags beyond 32 bits", [](UnitState &s) { s.flags = 0xFFFFFFFFu; }, "Led_F0", "lit", "unlit", "Led_D0",
+       "lit"},
+      {"flow 1e39", [](UnitState &s) { s.flows[0] = "1e39"; }, "Digit_FL0", " 2.5", "", "Digit_FL1", " 3"},
+      {"count beyond 32 bits", [](UnitState &s) { s.totalsText[0] = "3000000000"; }, "Digit_CNT0", " 5", "",
+       "Digit_CNT1", " 6"},
+      {"probe 1e39", [](UnitState &s) { s.probes[0] = "1e39"; }, "Digit_AN0", " 1.5", "", "Digit_AN1", " 2"},
+      {"math 1e39", [](UnitState &s) { s.math[0] = "-1e39"; }, "Digit_MAT0", " 7", "", "Digit_MAT1", " 8"},
+      {"register 1e999", [](UnitState &s) { s.mathReg[0] = "1e999"; }, "Digit_RMAT0", " 4", "", "Digit_RMAT1",
+       " 5"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    u = good;
+    v->Timer1_Timer();
+    ASSERT_EQ(shown(c.blanked), c.before);
+    c.spoil(u);
+    v->Timer1_Timer();
+    EXPECT_EQ(shown(c.blanked), c.blank);
+    EXPECT_EQ(shown(c.kept), c.keptText);
+    EXPECT_EQ(text(v, "RTCText"), RealTimeView::rtcText());
+    u = good;
+    v->Timer1_Timer();
+    EXPECT_EQ(shown(c.blanked), c.before);
+  }
+  // No output state read: no switch from a state the unit did not give.
+  u.outputs = 40001;
+  v->Timer1_Timer();
+  EXPECT_FALSE(box(v, 0)->isEnabled());
+
+  // A reply that does not come at all, after a poll that got everything:
+  // what it and the rest of the poll carried last time is not current.
+  u = good;
+  v->Timer1_Timer();
+  ASSERT_EQ(shown("Led_D0"), "lit");
+  sim->addFault(Fault::NoReply, "22");
+  v->Timer1_Timer();
+  EXPECT_EQ(shown("Digit_CNT0"), " 5");
+  for (const char *gone : {"Digit_FL0", "Digit_AN0", "Digit_MAT0", "Digit_RMAT0"})
+    EXPECT_EQ(shown(gone), "") << gone;
+  EXPECT_EQ(shown("Led_D0"), "unlit");
+  EXPECT_EQ(text(v, "RTCText"), "Sin respuesta de la unidad");
+}
+
+// However the connection ends, the view keeps nothing of the unit: names and
+// units, values, LEDs and clock go at once, before any tick of the view.
+TEST_F(RealTimeOrlan, TheEndOfAConnectionTakesTheUnitsNamesWithItsValues) {
+  const char *ends[] = {"Cerrar comunicacion", "lost link"};
+  T_Real_Orlan *v = view();
+  for (const char *end : ends) {
+    SCOPED_TRACE(end);
+    sim = std::make_unique<SimUnit>();
+    ASSERT_TRUE(sim->ok());
+    sim->state.clock = QDateTime::currentDateTime();
+    sim->state.features = FeatMath;
+    sim->state.countName[0] = "Pulsos";
+    sim->state.flowName[0] = "Agua";
+    sim->state.flowUnit[0] = "m3/h";
+    sim->state.probeName[0] = "Camara";
+    sim->state.probeUnit[0] = "C";
+    sim->state.mathName[0] = "Suma";
+    sim->state.mathUnit[0] = "l";
+    sim->state.totals[0] = 5;
+    sim->state.digIn = 1;
+    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+    ASSERT_NO_FATAL_FAILURE(connectUnit());
+    v->Timer1_Timer();
+    ASSERT_EQ(text(v, "Label_CNT_Name0"), "Pulsos");
+    ASSERT_EQ(text(v, "Label_MAT_Unit0"), "l");
+
+    if (QString(end) == "lost link") {
+      sim->closeMaster();
+      QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(disconnectUnit());
+    }
+    for (const char *name : {"Label_CNT_Name0", "Label_FL_Name0", "Label_FL_Unit0", "Label_AN_Name0", "Label_AN_Unit0",
+                             "Label_MAT_Name0", "Label_MAT_Unit0"})
+      EXPECT_EQ(text(v, name), "") << name;
+    EXPECT_EQ(digits(v, "Digit_CNT0"), "");
+    EXPECT_EQ(colour(v, "Led_D0"), LedMedio::Spento);
+    EXPECT_EQ(text(v, "RTCText"), "Sin comunicacion");
+  }
 }
 
 TEST_F(RealTimeOrlan, AHiddenOrDisconnectedViewDoesNotPoll) {

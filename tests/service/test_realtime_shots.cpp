@@ -55,8 +55,7 @@ protected:
     for (int i = 0; i < 8; ++i)
       a.RtMathReg[size_t(i)] = QString::number(12.5 * i - 20);
     // All of it as a poll of this connection had read it.
-    for (int k = 0; k < Comms::ReplyKinds; ++k)
-      comms().markRead(Comms::Reply(k));
+    a.LiveRead = LiveMarks::all();
   }
 
   // The view shown on its own, one tick run (the link is closed, so the tick

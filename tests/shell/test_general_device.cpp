@@ -309,6 +309,80 @@ TEST_F(GeneralDeviceTest, ALostLinkShowsAtOnceAndTheUnitCanBeConnectedAgain) {
   EXPECT_EQ(w<QPushButton>("IniCom")->text(), "Cerrar comunicacion");
 }
 
+// However the connection ends, the unit's information goes with it at once:
+// no version, serial, supply, GSM level or log counts of a unit that is no
+// longer connected, nor the capability warning of its word.
+TEST_F(GeneralDeviceTest, TheUnitsInformationGoesWithItsConnectionAtOnce) {
+  const char *ends[] = {"Cerrar comunicacion", "lost link"};
+  for (const char *end : ends) {
+    SCOPED_TRACE(end);
+    sim = std::make_unique<SimUnit>();
+    ASSERT_TRUE(sim->ok());
+    sim->state.clock = QDateTime::currentDateTime();
+    sim->state.version = "350";
+    sim->state.features = quint32(FeatAll & ~FeatExtPhoneMask);
+    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+    connectUnit();
+    page->Timer1_Timer();
+    ASSERT_EQ(w<QLabel>("FirmText")->text(), "3.50");
+    ASSERT_EQ(w<QLabel>("VBatText")->text(), " 12.5V");
+    ASSERT_FALSE(w<QLabel>("WarningText")->isHidden());
+
+    if (QString(end) == "lost link") {
+      sim->closeMaster();
+      QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
+    } else {
+      click("IniCom");
+      page->TimerComms_Timer();
+      ASSERT_FALSE(app().CommStarted);
+    }
+    for (const char *info : {"FirmText", "SerialText", "VBatText", "Label9", "MaxHText", "UsedHText"})
+      EXPECT_EQ(w<QLabel>(info)->text(), "") << info;
+    EXPECT_EQ(w<QProgressBar>("RSSIBar")->value(), 0);
+    EXPECT_TRUE(w<QLabel>("WarningText")->isHidden());
+  }
+}
+
+// The information shown is what the last read carried: a field that came
+// out of range, or did not come, shows blank until a read carries it again;
+// the others still show.
+TEST_F(GeneralDeviceTest, AnInformationFieldTheLastReadDidNotCarryShowsBlank) {
+  connectUnit();
+  ASSERT_EQ(w<QLabel>("VBatText")->text(), " 12.5V");
+  const QStringList whole = {"VERSION,350", "FEATURES,65535", "SERIAL,OS7", "VBAT,12.5", "RSSI,18", "LOG.SIZE,20000",
+                             "LOG.USE,150"};
+  struct Case {
+    const char *name;
+    QString line;        // the line of the whole list it replaces ("" leaves it out)
+    const char *label;   // the label of that field
+    const char *shown;   // what it shows with the whole list
+  } cases[] = {
+      {"supply 1e39", "VBAT,1e39", "VBatText", " 12.5V"},
+      {"no supply", "", "VBatText", " 12.5V"},
+      {"version 1e39", "VERSION,1e39", "FirmText", "3.50"},
+      {"level beyond 16 bits", "RSSI,70000", "Label9", "(18)"},
+      {"log depth infinite", "LOG.SIZE,1e999", "MaxHText", " 20000 Registros"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->state.infoLines = whole;
+    page->TimerComms_Timer();
+    ASSERT_EQ(w<QLabel>(c.label)->text(), c.shown);
+    QStringList lines = whole;
+    for (QString &l : lines)
+      if (l.section(',', 0, 0) == QString(c.line).section(',', 0, 0) || (c.line.isEmpty() && l.startsWith("VBAT")))
+        l = c.line;
+    lines.removeAll(QString());
+    sim->state.infoLines = lines;
+    page->TimerComms_Timer();
+    EXPECT_EQ(w<QLabel>(c.label)->text(), "");
+    EXPECT_EQ(w<QLabel>("SerialText")->text(), "OS7");
+    sim->state.infoLines = whole;
+    page->TimerComms_Timer();
+    EXPECT_EQ(w<QLabel>(c.label)->text(), c.shown);
+  }
+}
+
 // A stop asked for just before the link is lost is done by the loss: the
 // next tick does not start a new connection.
 TEST_F(GeneralDeviceTest, AStopAskedForBeforeTheLossIsNotTakenForAStart) {

@@ -166,7 +166,7 @@ protected:
     a.LogUse = 150;
     for (int i = 0; i < TotalDeclared; ++i)
       a.TotalCount[size_t(i)] = 200 + i;
-    a.InfoRead |= InfoTotals;
+    a.LiveRead.TotalCount = ~0u;
     a.DeviceRTC = QDateTime(QDate(2026, 12, 17), QTime(10, 30, 5));
     for (int i = 0; i < RtFourUsed; ++i) {
       a.RtMath[size_t(i)] = 1.5f + float(i);

@@ -530,8 +530,8 @@ void SimUnit::handleBody(const QString &body) {
     }
   } else if (code == "20") {
     QString s = "DF";
-    for (qint32 v : u.totals)
-      s += "," + QString::number(v);
+    for (size_t i = 0; i < u.totals.size(); ++i)
+      s += "," + (u.totalsText[i].isEmpty() ? QString::number(u.totals[i]) : u.totalsText[i]);
     reply({s}, shapeFor(body));
   } else if (code == "22") {
     reply({"DD" + joined(u.flows)}, shapeFor(body));

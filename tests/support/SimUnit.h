@@ -85,6 +85,10 @@ struct UnitState {
   // Configuration dump ("#42" -> "#BD000" & line, ..., then "#BD"): line texts
   // without the reply code and number, e.g. "DNAME,Pump 3".
   QStringList dumpLines;
+
+  // A totaliser field sent as this text instead of its count when not empty
+  // (a count out of range, "3000000000").
+  std::array<QString, 9> totalsText;
 };
 
 struct SimOptions {
