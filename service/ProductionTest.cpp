@@ -490,8 +490,8 @@ void ProductionTest::writeSerial() {
 }
 
 void ProductionTest::releaseConnection() {
-  // A link lost during the run has closed the connection already: a request
-  // now would start a new one.
+  // A connection that ended has ended the run before this; the request must
+  // never be one that starts a connection.
   if (!app().CommStarted)
     return;
   released_ = true;
