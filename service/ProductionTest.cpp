@@ -10,6 +10,7 @@
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -32,10 +34,8 @@ const QLatin1String AcceptedReply("#BE1");
 // waits asks this afterwards, and the run unwinds without touching the page.
 QPointer<ProductionTest> g_run;
 struct RunAborted {};
-void goOn() {
-  if (!g_run)
-    throw RunAborted{};
-}
+// The run's connection ended or changed while it waited: the run ends there.
+struct ConnectionGone {};
 
 // Holds the link for one exchange of a run: the general page's tick (which
 // reads the device information every second while that page is shown) and
@@ -99,13 +99,25 @@ ProductionTest::ProductionTest(const QString &name, QWidget *parent) : ToolWindo
   // touches the controls only once they are built.
   Timer1 = startPageTimer(this, "Timer1", 1000, [this] { Timer1_Timer(); });
   // A verdict and its GSM bar speak of the unit that was tested: the next
-  // unit's connection starts without them. A connection that a run itself
-  // starts again keeps what the run has shown so far.
+  // unit's connection starts without them. No run starts a connection.
   connect(&comms(), &Comms::connectionStarting, this, [this] {
-    if (!uiBuilt() || runInProgress())
+    if (!uiBuilt())
       return;
     LabelTest->clear();
     ProgressBar1->setValue(0);
+    DigitVin->setDigitDisplay(QString());
+    DigitSerial->setDigitDisplay(QString());
+  });
+  // The supply and serial shown are the connected unit's: nothing once its
+  // connection is over. A run on that connection ends at its next step,
+  // unless the end is the one it asked for itself.
+  connect(&comms(), &Comms::connectionEnded, this, [this] {
+    if (g_run == this)
+      connectionGone_ = true;
+    if (!uiBuilt())
+      return;
+    DigitVin->setDigitDisplay(QString());
+    DigitSerial->setDigitDisplay(QString());
   });
 }
 
@@ -203,12 +215,19 @@ void ProductionTest::Timer1_Timer() {
   const AppState &a = app();
   if (!a.CommStarted)
     return;
-  // During this page's run, what the run read of the unit (nothing that an
-  // earlier unit left in the data model).
-  const bool mine = g_run == this;
-  DigitVin->setDigitDisplay(mine ? (info_.VBat ? StrNum(*info_.VBat) : QString()) : StrNum(a.VBat));
+  // During this page's run, what the run read of the unit; otherwise what
+  // this connection has read of it. A value the unit did not report shows
+  // blank (not the 0 the data model holds for it).
+  const bool mine = g_run == this && connectionHolds();
+  std::optional<float> vbat = info_.VBat;
+  std::optional<QString> serial = info_.SerialNum;
+  if (!mine) {
+    vbat = (a.InfoRead & InfoVBat) ? std::optional<float>(a.VBat) : std::nullopt;
+    serial = (a.InfoRead & InfoSerial) ? std::optional<QString>(a.SerialNum) : std::nullopt;
+  }
+  DigitVin->setDigitDisplay(vbat ? StrNum(*vbat) : QString());
   if (tickShowsSerial())
-    DigitSerial->setDigitDisplay(mine ? info_.SerialNum.value_or(QString()) : a.SerialNum);
+    DigitSerial->setDigitDisplay(serial.value_or(QString()));
 }
 
 void ProductionTest::Command2_Click() {
@@ -224,10 +243,14 @@ void ProductionTest::Command1_Click() {
     return;
   ensureUi();
   g_run = this;
+  runConnection_ = comms().connectionNumber();
+  connectionGone_ = false;
+  released_ = false;
   setButtons();
   // Nothing of an earlier run is judged again.
   reading_ = TestReading();
   info_ = DeviceInfoRecord();
+  infoAnswered_ = false;
   failed_ = false;
   newSerial_.clear();
   try {
@@ -236,22 +259,62 @@ void ProductionTest::Command1_Click() {
     runSequence();
   } catch (const RunAborted &) {
     return; // the page is gone
+  } catch (const ConnectionGone &) {
+    interrupted();
+    if (!g_run)
+      return;
   }
   g_run = nullptr;
   setButtons();
+}
+
+void ProductionTest::interrupted() {
+  // No verdict: the unit under test is not the one it started with, or none.
+  failed_ = true;
+  const QString text = QString::fromLatin1(Interrupted);
+  status(text);
+  MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(Title));
 }
 
 // ---- Steps of a run ---------------------------------------------------------
 
 void ProductionTest::status(const QString &text) { LabelTest->setText(text); }
 
+void ProductionTest::goOn() {
+  if (!g_run)
+    throw RunAborted{};
+  if (!released_ && !connectionHolds())
+    throw ConnectionGone{};
+}
+
+bool ProductionTest::connectionHolds() const {
+  return !connectionGone_ && comms().connectionNumber() == runConnection_;
+}
+
+bool ProductionTest::mayTalk() {
+  goOn();
+  return connectionHolds();
+}
+
 void ProductionTest::wait(qint32 ms) {
-  comms().Delay(clock().length(ms));
+  goOn();
+  // The link's own delay, but one that also ends when the run's connection
+  // does: the run then stops at once instead of when the wait is up.
+  QEventLoop loop;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(&comms(), &Comms::connectionEnded, &loop, &QEventLoop::quit);
+  deadline.start(std::max(0, clock().length(ms)));
+  loop.exec();
   goOn();
 }
 
 bool ProductionTest::send(const QString &command) {
   Comms &link = comms();
+  if (!mayTalk())
+    return false;
   {
     const HoldLink hold;
     // A closed port leaves the last reply in place: it is no answer to this.
@@ -271,6 +334,8 @@ bool ProductionTest::gate(const QString &command) {
 
 bool ProductionTest::ReadTestValues() {
   Comms &link = comms();
+  if (!mayTalk())
+    return false;
   {
     const HoldLink hold;
     link.RxBuf.clear();
@@ -341,18 +406,20 @@ void ProductionTest::checkInputs(int output, int expected) {
 }
 
 void ProductionTest::readRunInfo() {
+  if (!mayTalk())
+    return;
   info_ = readDeviceInfo(comms());
   goOn();
-  if (!info_.ended && !info_.SerialNum && !info_.VBat) {
+  // A list whose end frame was lost still counts as read; each field is
+  // checked where the run needs it (every run decides on the serial, only
+  // some judge the supply).
+  infoAnswered_ = info_.ended || info_.SerialNum || info_.VBat;
+  if (!infoAnswered_) {
     fail(QStringLiteral("Error, el equipo no responde a la lectura de informacion"));
     return;
   }
-  if (!info_.ended)
-    fail(QStringLiteral("Error, la informacion del equipo llego incompleta"));
   if (!info_.SerialNum)
     fail(QStringLiteral("Error, el equipo no informa su numero de serie"));
-  if (!info_.VBat)
-    fail(QStringLiteral("Error, el equipo no informa su tension de bateria"));
 }
 
 void ProductionTest::allocateSerial() {
@@ -368,9 +435,14 @@ void ProductionTest::allocateSerial() {
 }
 
 void ProductionTest::batteryCheck() {
-  // A run whose information read lacked the supply has failed already.
-  if (info_.VBat && *info_.VBat < 5.0f)
+  // A unit that did not answer the information read has failed for it
+  // already.
+  if (!info_.VBat) {
+    if (infoAnswered_)
+      fail(QStringLiteral("Error, el equipo no informa su tension de bateria"));
+  } else if (*info_.VBat < 5.0f) {
     fail(QStringLiteral("Tension de bateria demasiado baja"));
+  }
 }
 
 void ProductionTest::gsmCheck() {
@@ -405,6 +477,8 @@ void ProductionTest::writeSerial() {
   const bool write = info_.SerialNum && unitHasNoSerial(*info_.SerialNum) && !newSerial_.isEmpty();
   if (write)
     send(QStringLiteral("#F6") + newSerial_);
+  if (!mayTalk())
+    return;
   info_ = readDeviceInfo(comms());
   goOn();
   const QString serial = info_.SerialNum.value_or(QString());
@@ -416,10 +490,11 @@ void ProductionTest::writeSerial() {
 }
 
 void ProductionTest::releaseConnection() {
-  // A link lost during the run has closed the connection already: a request
-  // now would start a new one.
+  // A connection that ended has ended the run before this; the request must
+  // never be one that starts a connection.
   if (!app().CommStarted)
     return;
+  released_ = true;
   if (auto *g = dynamic_cast<General *>(PageRegistry::instance().window(QStringLiteral("General"))))
     g->IniCom_Click();
 }

@@ -5,7 +5,10 @@
 //
 // A run goes on from the click on "Iniciar Test" to its verdict, waiting on
 // the unit with the window events pumped; every failed check shows its own
-// message and marks the run as failed, and the run goes on to the end. The
+// message and marks the run as failed, and the run goes on to the end. A run
+// belongs to the connection it started on: when that connection closes, is
+// lost or is replaced before the run lets it go, the run ends there, failed,
+// and sends nothing more to any unit. The
 // texts of these pages are Spanish only: nothing passes through the language
 // service, and their message boxes carry the title "Corvane".
 #pragma once
@@ -82,6 +85,8 @@ public:
   static constexpr const char *CounterKey = "NS";
   // Message-box title of these pages.
   static constexpr const char *Title = "Corvane";
+  // A run whose connection ended or changed under it: its message and status.
+  static constexpr const char *Interrupted = "Test interrumpido: la comunicacion termino o cambio";
 
 protected:
   ProductionTest(const QString &name, QWidget *parent);
@@ -100,8 +105,10 @@ protected:
   // Whether the timer shows the unit's serial (else only the run's end does).
   virtual bool tickShowsSerial() const { return true; }
 
-  // ---- Steps of a run. Every one that waits pumps the window events.
+  // ---- Steps of a run. Every one that waits pumps the window events, and
+  // ends the run when its page is gone or its connection ended.
   void status(const QString &text);
+  // Ends early when the run's connection does.
   void wait(qint32 ms);
   // Sends a command (reply time-out 1000 ms); true when the unit accepted it
   // (the reply begins "#BE1").
@@ -129,11 +136,12 @@ protected:
   // get the same serial).
   void allocateSerial();
   // "Tension de bateria demasiado baja" when this run's information read
-  // gave a supply below 5 V.
+  // gave a supply below 5 V; a failed check when it gave none.
   void batteryCheck();
   void gsmCheck();
   void writeSerial();
-  // Asks the general page to close the connection (its next tick does).
+  // Asks the general page to close the connection (its next tick does). From
+  // here the run expects its connection to end and sends nothing more.
   void releaseConnection();
   void verdict();
 
@@ -151,10 +159,24 @@ private:
   // The unit's information as read in this run (cleared when a run starts).
   void readRunInfo();
 
+  // After every wait: the page still there (else the run unwinds without
+  // touching it) and, until the run lets it go, its connection still in force.
+  void goOn();
+  // Whether the connection the run started on is still the one in force.
+  bool connectionHolds() const;
+  // Whether the run may send to the unit now (its connection in force).
+  bool mayTalk();
+  // The end of a run whose connection ended or changed under it.
+  void interrupted();
+
   TestReading reading_;
   DeviceInfoRecord info_; // what the unit reported in this run
+  bool infoAnswered_ = false; // the run's first information read got an answer
   bool failed_ = false;  // the run's failure flag
   QString newSerial_;    // the serial allocated in this run, "" until then
+  quint64 runConnection_ = 0; // Comms::connectionNumber() when the run started
+  bool connectionGone_ = false; // that connection has ended since
+  bool released_ = false;       // the run has asked for the connection to close
 
   QLabel *Titulo = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
   QGroupBox *Frame3 = nullptr;

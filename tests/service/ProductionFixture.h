@@ -20,14 +20,22 @@
 #include <QSettings>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class PinnedClock : public RunClock {
 public:
   QDate date{2011, 5, 30};
+  // Told the length of every wait a run measures, as it begins; a test posts
+  // from here what is to happen during that wait.
+  std::function<void(qint32)> onWait;
   QDate today() const override { return date; }
-  qint32 length(qint32 ms) const override { return std::max(1, ms / 100); }
+  qint32 length(qint32 ms) const override {
+    if (onWait)
+      onWait(ms);
+    return std::max(1, ms / 100);
+  }
 };
 
 using R = TestReadingReply;
@@ -87,13 +95,18 @@ protected:
   }
   // Connects, clicks "Iniciar Test" (the run ends before the click returns)
   // and lets the general page's next tick release the unit, as the run asks.
+  // The serial the run left shown is kept in serialAtEnd: once the unit is
+  // released the page shows nothing of it.
   void runTest(ProductionTest *page) {
     ASSERT_NO_FATAL_FAILURE(connectUnit());
     page->Timer1_Timer();
     QTest::mouseClick(child<QPushButton>(*page, "Command1"), Qt::LeftButton);
     EXPECT_FALSE(ProductionTest::runInProgress());
+    serialAtEnd = shown(page, "DigitSerial");
     general->TimerComms_Timer();
     EXPECT_FALSE(app().CommStarted) << "the run releases the unit";
+    EXPECT_EQ(shown(page, "DigitSerial"), "");
+    EXPECT_EQ(shown(page, "DigitVin"), "");
   }
   // Queues the message boxes a run must show, in order, all titled "Corvane".
   void expectMessages(const QStringList &texts) {
@@ -128,6 +141,7 @@ protected:
 
   PinnedClock clock;
   std::unique_ptr<SimUnit> sim;
+  QString serialAtEnd;
   General *general = nullptr;
   QStringList expected;
 };

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,7 @@ using Fault = SimUnit::Fault;
 
 const QString Passed = "Control de calidad superado con exito";
 const QString Failed = "Control de calidad NO SUPERADO";
+const QString Interrupted = "Test interrumpido: la comunicacion termino o cambio";
 const QString OneWire = "41ONEWCONF0=,UNIT=,ONEWADD=000.000.000.000.000.000.000.000,1WTEMP";
 const QString AllOff = "41VO0=0;VO1=0;VO2=0;VO3=0";
 
@@ -39,6 +41,29 @@ std::deque<R> ostrelReadings(const QString &probe = "25") {
           R().inputs(256 + 170)};
 }
 
+// The scripted dialog seam, with something done while one message is open,
+// as the program's timers run while a real message box waits for its OK.
+class WhileAsked final : public DialogSeam {
+public:
+  WhileAsked(QString textPart, std::function<void()> during) : part_(std::move(textPart)), during_(std::move(during)) {
+    setDialogs(this);
+  }
+  ~WhileAsked() override { setDialogs(&scripted()); }
+  MsgResult message(const MessageRequest &r) override {
+    if (during_ && r.text.contains(part_))
+      std::exchange(during_, nullptr)();
+    return scripted().message(r);
+  }
+  QString file(const FileRequest &r) override { return scripted().file(r); }
+  std::optional<QString> prompt(const PromptRequest &r) override { return scripted().prompt(r); }
+  int choose(const ChoiceRequest &r) override { return scripted().choose(r); }
+  int exec(QObject *dialog, const QString &name) override { return scripted().exec(dialog, name); }
+
+private:
+  QString part_;
+  std::function<void()> during_;
+};
+
 // The page P shown, and a unit that reports `serial`.
 template <class P> class PageRun : public ProductionFixture {
 protected:
@@ -51,6 +76,23 @@ protected:
     page = testPage<P>(name_);
   }
   P *page = nullptr;
+
+  // A new simulated unit behind the test's port (the one before, if any, is
+  // gone), reporting `serial` and `vbat`.
+  void newUnit(const QString &serial, const QString &vbat = "12.5") {
+    sim = std::make_unique<SimUnit>();
+    ASSERT_TRUE(sim->ok());
+    sim->state.clock = QDateTime::currentDateTime();
+    sim->state.serial = serial;
+    sim->state.vbat = vbat;
+    ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+  }
+  // "Iniciar comunicacion" / "Cerrar comunicacion" on the general page, and
+  // the tick that carries it out.
+  void toggleConnection() {
+    child<QPushButton>(*general, "IniCom")->click();
+    general->TimerComms_Timer();
+  }
 
 private:
   const char *name_, *serial_;
@@ -74,7 +116,7 @@ TEST_F(TestOstrelRun, PassesAndGivesANewUnitItsSerial) {
   EXPECT_TRUE(sim->rawInput().contains("#6D;F61105300007\r"));
   EXPECT_EQ(counter(), "7");
   EXPECT_EQ(status(page), Passed);
-  EXPECT_EQ(shown(page, "DigitSerial"), "1105300007");
+  EXPECT_EQ(serialAtEnd, "1105300007");
   EXPECT_EQ(w<QProgressBar>("ProgressBar1")->value(), 18);
   EXPECT_EQ(page->lastReading().Inputs, 426);
 
@@ -96,7 +138,7 @@ TEST_F(TestOstrelRun, WrongInputsFailTheRunAndAUnitWithASerialKeepsIt) {
   EXPECT_EQ(status(page), Failed);
   EXPECT_TRUE(sim->production.serialsWritten.isEmpty());
   EXPECT_EQ(counter(), "42") << "the counter is taken whether or not the serial is written";
-  EXPECT_EQ(shown(page, "DigitSerial"), "0");
+  EXPECT_EQ(serialAtEnd, "0");
 }
 
 TEST_F(TestOstrelRun, ProbeTemperatureBandIncludesItsEnds) {
@@ -291,16 +333,49 @@ TEST_F(TestOstrelRun, AUnitThatFallsSilentIsJudgedOnNothingStale) {
   EXPECT_EQ(sim->production.serialsWritten, QStringList{"1105300001"}); // the rest of the run went on
 }
 
-TEST_F(TestOstrelRun, AUnitLostMidRunFailsEveryCheckLeft) {
+TEST_F(TestOstrelRun, AUnitLostMidExchangeEndsTheRun) {
   sim->production.readings = ostrelReadings();
   sim->addFault(Fault::CloseMidExchange, "41OUT0=1", 1, 0);
-  const QString silent = "Error, el equipo no responde a la lectura de valores";
-  expectMessages({"Conecte la bateria", silent, silent, silent, "Desconecte la tension de red", silent,
-                  "Error, el equipo no informa su numero de serie"});
-  runTest(page);
+  expectMessages({"Conecte la bateria", Interrupted});
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  page->Timer1_Timer();
+  QTest::mouseClick(child<QPushButton>(*page, "Command1"), Qt::LeftButton);
   checkMessages();
-  EXPECT_EQ(status(page), Failed);
+  EXPECT_FALSE(ProductionTest::runInProgress());
+  EXPECT_FALSE(app().CommStarted);
+  EXPECT_EQ(status(page), Interrupted);
   EXPECT_EQ(frames().last(), "41OUT0=1;OUT1=1") << "nothing goes out after the loss";
+}
+
+// No check of this model reads the supply: a unit that does not report it
+// (or reports what does not fit), or whose list stops before it, passes.
+TEST_F(TestOstrelRun, ARunNeedsNoSupplyReport) {
+  const struct {
+    const char *name;
+    QStringList lines; // empty: the unit's full list
+    const char *vbat;
+    int cutAfter; // lines sent before the list stops (no end frame); 0: all
+    bool written;
+  } cases[] = {
+      {"no battery", {"VERSION,402", "SERIAL,1105300001", "RSSI,18"}, "12.5", 0, false},
+      {"battery beyond a single", {}, "1e39", 0, true},
+      {"cut before the battery", {}, "12.5", 3, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->state.serial = "-1";
+    sim->state.vbat = c.vbat;
+    sim->state.infoLines = c.lines;
+    sim->clearFaults();
+    if (c.cutAfter)
+      sim->addFault(Fault::ListCutShort, "44", -1, c.cutAfter);
+    sim->production.readings = ostrelReadings();
+    expectMessages({"Conecte la bateria", "Desconecte la tension de red"});
+    runTest(page);
+    checkMessages();
+    EXPECT_EQ(sim->production.serialsWritten.size(), c.written ? 1 : 0);
+    EXPECT_EQ(status(page), Passed);
+  }
 }
 
 TEST_F(TestOstrelRun, ARefusedFirstCommandFailsTheRunAndWritesNoSerial) {
@@ -327,7 +402,7 @@ TEST_F(TestOstrelRun, TheTimerFollowsTheConnection) {
   page->Timer1_Timer();
   EXPECT_TRUE(start->isEnabled());
   EXPECT_EQ(shown(page, "DigitVin"), " 12.5");
-  EXPECT_EQ(shown(page, "DigitSerial"), "0") << "this page shows the serial only at the end of a run";
+  EXPECT_EQ(shown(page, "DigitSerial"), "") << "this page shows only a serial its run read or wrote";
   auto *velk = testPage<TestVelk>("TestVelk");
   velk->Timer1_Timer();
   EXPECT_EQ(shown(velk, "DigitSerial"), "-1");
@@ -381,7 +456,7 @@ TEST_F(TestVelkRun, PassesWithEveryKeyAndWritesTheSerial) {
   want << "F4" << "F61105300007" << "44" << "41ENPOF";
   EXPECT_EQ(frames(), want) << frames().join(" | ").toStdString();
   EXPECT_EQ(status(page), Passed);
-  EXPECT_EQ(shown(page, "DigitSerial"), "1105300007");
+  EXPECT_EQ(serialAtEnd, "1105300007");
   EXPECT_EQ(counter(), "7");
 }
 
@@ -478,7 +553,7 @@ TEST_F(TestVelkRun, SerialsFromTheCounterAndTheDate) {
     EXPECT_EQ(sim->production.serialsWritten, QStringList{c.serial});
     EXPECT_EQ(counter(), c.next);
     EXPECT_EQ(status(page), Passed) << "read back as written";
-    EXPECT_EQ(shown(page, "DigitSerial"), c.serial);
+    EXPECT_EQ(serialAtEnd, c.serial);
   }
 }
 
@@ -559,8 +634,9 @@ TEST_F(TestVelkRun, TheInformationReadOfTheRun) {
       {"no serial", {"VERSION,402", "VBAT,12.5", "RSSI,18"}, 0, {noSerial, noSerial, idle}, false},
       {"no battery", {"VERSION,402", "SERIAL,1105300001", "RSSI,18"}, 0, {noVBat, idle}, false},
       {"battery beyond a single", {"SERIAL,1105300001", "VBAT,1e39", "RSSI,18"}, 0, {noVBat, idle}, false},
-      {"cut short", {}, 4, {"Error, la informacion del equipo llego incompleta", idle}, true},
-      {"cut before the battery", {}, 3, {"Error, la informacion del equipo llego incompleta", noVBat, idle}, true},
+      // A list whose lines came but whose end frame was lost counts as read.
+      {"cut short", {}, 4, {idle}, true},
+      {"cut before the battery", {}, 3, {noVBat, idle}, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -614,6 +690,161 @@ TEST_F(TestVelkRun, BatteryLimitOnEachSide) {
     runTest(page);
     checkMessages();
     EXPECT_EQ(status(page), c.low ? Failed : Passed);
+  }
+}
+
+// A run belongs to the connection it started on. During the run's first GSM
+// wait that connection ends: closed from the general page, closed and opened
+// again to the same unit or to another one behind the same port (a unit with
+// a serial and a flat battery), or lost. The run ends there, failed, saying
+// why, and sends nothing more to any unit.
+TEST_F(TestVelkRun, ARunEndsWithItsConnection) {
+  check("Check1", true);
+  enum End { Close, ReopenSame, ReopenOther, Lost };
+  const struct {
+    const char *name;
+    End end;
+  } cases[] = {
+      {"closed", Close},
+      {"opened again to the same unit", ReopenSame},
+      {"opened again to another unit", ReopenOther},
+      {"lost", Lost},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(newUnit("0")); // unit A: no serial yet
+    SimUnit *a = sim.get();
+    std::unique_ptr<SimUnit> b;
+    bool ended = false;
+    clock.onWait = [&](qint32 ms) {
+      if (ms != 3000 || ended)
+        return;
+      ended = true;
+      QTimer::singleShot(0, a, [&] {
+        if (c.end == Lost) {
+          a->closeMaster();
+          QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
+          return;
+        }
+        toggleConnection();
+        ASSERT_FALSE(app().CommStarted);
+        if (c.end == Close)
+          return;
+        if (c.end == ReopenOther) {
+          b = std::make_unique<SimUnit>();
+          ASSERT_TRUE(b->ok());
+          b->state.clock = QDateTime::currentDateTime();
+          b->state.serial = "1105300001";
+          b->state.vbat = "4.0";
+          ASSERT_TRUE(ports.map(Port, b->slavePath()));
+        }
+        toggleConnection();
+        ASSERT_TRUE(app().CommStarted);
+        if (!b)
+          a->clearRecords(); // what the general page's start sent
+      });
+    };
+    expectMessages({Interrupted});
+    ASSERT_NO_FATAL_FAILURE(connectUnit());
+    page->Timer1_Timer();
+    QTest::mouseClick(child<QPushButton>(*page, "Command1"), Qt::LeftButton);
+    clock.onWait = nullptr;
+    checkMessages();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(ProductionTest::runInProgress());
+    EXPECT_EQ(status(page), Interrupted);
+    if (c.end == ReopenSame)
+      EXPECT_EQ(a->frames(), QStringList()) << a->frames().join(" | ").toStdString();
+    else
+      EXPECT_EQ(a->frames(), QStringList({"44", "41DISPOF"})) << a->frames().join(" | ").toStdString();
+    if (b) {
+      for (const char *command : {"F4", "F5", "F6", "41"})
+        EXPECT_EQ(b->countFrames(command), 0) << command;
+      EXPECT_TRUE(b->production.serialsWritten.isEmpty());
+      // The page shows B as this connection read it, nothing of the run on A.
+      page->Timer1_Timer();
+      EXPECT_EQ(shown(page, "DigitVin"), " 4");
+      EXPECT_EQ(shown(page, "DigitSerial"), "1105300001");
+    }
+    EXPECT_EQ(app().CommStarted, c.end == ReopenSame || c.end == ReopenOther)
+        << "the run releases no connection but its own";
+    if (app().CommStarted)
+      toggleConnection();
+  }
+}
+
+// The one end a run expects is the one it asks for: the general page closes
+// the connection while the run's last message waits for OK, and the run
+// still gives its verdict.
+TEST_F(TestVelkRun, ItsOwnReleaseDuringItsLastMessageKeepsTheVerdict) {
+  check("Check1", true);
+  const QString idle = "Compruebe que la tension del polimetro es menor de 50mV";
+  WhileAsked seam(idle, [this] {
+    general->TimerComms_Timer();
+    EXPECT_FALSE(app().CommStarted);
+  });
+  expectMessages({idle});
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  page->Timer1_Timer();
+  QTest::mouseClick(child<QPushButton>(*page, "Command1"), Qt::LeftButton);
+  checkMessages();
+  EXPECT_FALSE(app().CommStarted);
+  EXPECT_EQ(status(page), Passed);
+  EXPECT_EQ(frames(), QStringList({"44", "41DISPOF", "F4", "F61105300001", "44", "41ENPOF"}))
+      << frames().join(" | ").toStdString();
+}
+
+// The supply and serial the pages show outside a run are the connected
+// unit's as this connection read it: blank for what the unit did not report
+// (not the 0 the data model holds), and blank from the moment the connection
+// ends, closed or lost, until a new connection reads them.
+TEST_F(TestVelkRun, SupplyAndSerialShowOnlyWhatThisConnectionRead) {
+  std::vector<ProductionTest *> pages;
+  for (const char *name : {"TestVelk", "Test", "TestOstrel"}) {
+    auto *p = dynamic_cast<ProductionTest *>(PageRegistry::instance().window(name));
+    ASSERT_NE(p, nullptr) << name;
+    p->ensureUi();
+    pages.push_back(p);
+  }
+  // TestOstrel shows a serial only from its own run.
+  auto expectShown = [&](const QString &vin, const QString &serial) {
+    for (ProductionTest *p : pages) {
+      SCOPED_TRACE(p->objectName().toStdString());
+      EXPECT_EQ(shown(p, "DigitVin"), vin);
+      EXPECT_EQ(shown(p, "DigitSerial"), p == pages.back() ? QString() : serial);
+    }
+  };
+  const struct {
+    const char *name;
+    QStringList lines; // empty: the unit's full list
+    const char *vin, *serial;
+  } reports[] = {
+      {"full list", {}, " 12.5", "1105300001"},
+      {"no battery", {"VERSION,402", "SERIAL,1105300001", "RSSI,18"}, "", "1105300001"},
+      {"battery beyond a single", {"SERIAL,1105300001", "VBAT,1e39"}, "", "1105300001"},
+      {"no serial", {"VERSION,402", "VBAT,12.5"}, " 12.5", ""},
+  };
+  for (bool lost : {false, true}) {
+    for (const auto &r : reports) {
+      SCOPED_TRACE(testing::Message() << r.name << (lost ? ", lost" : ", closed"));
+      ASSERT_NO_FATAL_FAILURE(newUnit("1105300001"));
+      sim->state.infoLines = r.lines;
+      ASSERT_NO_FATAL_FAILURE(connectUnit());
+      for (ProductionTest *p : pages)
+        p->Timer1_Timer();
+      expectShown(r.vin, r.serial);
+      if (lost) {
+        sim->closeMaster();
+        QTRY_VERIFY_WITH_TIMEOUT(!app().CommStarted, 5000);
+      } else {
+        toggleConnection();
+        ASSERT_FALSE(app().CommStarted);
+      }
+      expectShown("", "");
+      for (ProductionTest *p : pages)
+        p->Timer1_Timer();
+      expectShown("", "");
+    }
   }
 }
 

@@ -21,11 +21,14 @@ TEST_P(ProductionShots, PagesAreTidyAndUntranslated) {
     EXPECT_EQ(p->findChild<QPushButton *>("Command1")->text(), "Iniciar Test");
     EXPECT_EQ(p->findChild<QLabel *>("LabelTest")->text(), "Preparado");
     shoot(p, name);
-    // The longest status of the sequences fits the status line.
+    // The longest status of the sequences, and that of a run whose
+    // connection ended under it, fit the status line.
     auto *status = p->findChild<QLabel *>("LabelTest");
-    status->setText("Comprobacion de consumo en modo idle, desconecte el USB y J9");
     p->show();
-    EXPECT_LE(status->heightForWidth(status->width()), status->height()) << name;
+    for (const char *text : {"Comprobacion de consumo en modo idle, desconecte el USB y J9", ProductionTest::Interrupted}) {
+      status->setText(text);
+      EXPECT_LE(status->heightForWidth(status->width()), status->height()) << name << ": " << text;
+    }
     p->hide();
   }
 }
