@@ -173,8 +173,9 @@ TEST(CommPortOpen, EverySentenceGoesThroughTheTranslator) {
        QStringLiteral("<El dispositivo serie %1 (COM 5) esta en uso por otro programa.>").arg(sim.slavePath())},
   };
   for (const Case &c : cases) {
-    if (!c.device.isEmpty())
+    if (!c.device.isEmpty()) {
       ASSERT_TRUE(map.map(c.port, c.device));
+    }
     CommPort port;
     port.setCommPort(c.port);
     EXPECT_FALSE(port.setPortOpen(true)) << c.port;
