@@ -578,8 +578,8 @@ bool ParseConfLine(const QString &rxBuf, ConfReadState &st, AppState &m, qint32 
   if (!rxBuf.startsWith(QLatin1String("#BD")) || rxBuf.size() < 6)
     return false;
   qint16 n = 0;
-  for (int k = 3; k < 6; ++k) {
-    const QChar c = rxBuf[k];
+  // Characters 4 to 6 (a shorter body has fewer, and is refused above).
+  for (const QChar c : QStringView(rxBuf).mid(3, 3)) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
       return false;
     n = qint16(n * 10 + (c.unicode() - '0'));

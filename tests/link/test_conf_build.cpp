@@ -238,6 +238,12 @@ TEST(ConfBuild, NoticesForWhatTheUnitCannotTakeAsStored) {
        "600: esta unidad no admite en la mascara los canales FL0 DI8 200; se envio sin mascara."},
       {"old form with one channel it can name", 0, [](AppState &m) { setPhone(m, 0, "600", 1, 0, 1, {12, 28}); },
        "+TLF=600,Prio=1,PRV0,D7", "600: esta unidad no admite en la mascara los canales FL0; se enviaron los demas."},
+      {"old form: a mask position past the sixteenth is not read", 0,
+       [](AppState &m) {
+         setPhone(m, 0, "600", 1, 0, 1, {21});
+         m.AuthPhones.Mask[0][MaskUsed] = 22;
+       },
+       "+TLF=600,Prio=1,PRV0,D0", {}},
       {"macro lines past the forty sent, up to the page's last", 0,
        [](AppState &m) {
          m.MacroLines[39] = "F1={X}", m.MacroLines[40] = "F2={Y}", m.MacroLines[55] = "F3={Z}";

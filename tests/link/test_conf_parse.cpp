@@ -397,6 +397,7 @@ std::vector<Case> cases() {
        {{"MTimers[0].Mes", "4294967295"}, {"MTimers[0].Inicio", t(0, 1, 0)}, {"MTimers[0].Habil", "true"}}},
       {0, "MTIMER,0,4294967296,60", {{"MTimers[0].Inicio", t(0, 1, 0)}}},
       {0, "MTIMER,0,1.5,60", {{"MTimers[0].Inicio", t(0, 1, 0)}}},
+      {0, "MTIMER,0,-1,60", {{"MTimers[0].Inicio", t(0, 1, 0)}}},
       // Long timers: one second enables; days are whole days of the seconds.
       {0, "LTIMER,4,1", {{"LTimers[4].Period", "0"}, {"LTimers[4].Habil", "true"}}},
       {0, "LTIMER,4,-1", {{"LTimers[4].Period", "0"}, {"LTimers[4].Habil", "false"}}},
