@@ -37,18 +37,20 @@ private:
 };
 
 // A row index: plain decimal digits (blanks around them allowed) below `size`.
+// Leading zeros are allowed in any number; the value is checked digit by digit,
+// so a long number is refused before it could overflow.
 std::optional<int> Index(const QString &t, int size) {
   const QString s = t.trimmed();
-  if (s.isEmpty() || s.size() > 5)
+  if (s.isEmpty())
     return std::nullopt;
   int v = 0;
   for (QChar c : s) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
       return std::nullopt;
     v = v * 10 + (c.unicode() - '0');
+    if (v >= size)
+      return std::nullopt;
   }
-  if (v >= size)
-    return std::nullopt;
   return v;
 }
 
@@ -576,8 +578,8 @@ bool ParseConfLine(const QString &rxBuf, ConfReadState &st, AppState &m, qint32 
   if (!rxBuf.startsWith(QLatin1String("#BD")) || rxBuf.size() < 6)
     return false;
   qint16 n = 0;
-  for (int k = 3; k < 6; ++k) {
-    const QChar c = rxBuf[k];
+  // Characters 4 to 6 (a shorter body has fewer, and is refused above).
+  for (const QChar c : QStringView(rxBuf).mid(3, 3)) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
       return false;
     n = qint16(n * 10 + (c.unicode() - '0'));
@@ -620,9 +622,10 @@ bool Comms::ReadConf(const Progress &progress) {
   // lines any try received (a loss can show only at the next request).
   TransferFault fault{TransferFault::NoAnswer, 0};
   int most = 0;
+  const auto lost = [&most] { return TransferFault{TransferFault::LinkLost, most}; };
   for (int attempt = 0; attempt < 3 && !kept; ++attempt) {
     if (!portOpen()) {
-      fault = {TransferFault::LinkLost, most};
+      fault = lost();
       break;
     }
     st = ConfReadState{};
@@ -632,7 +635,7 @@ bool Comms::ReadConf(const Progress &progress) {
     TxSer(QStringLiteral("#42"), DefTimeOut);
     if (!RxBuf.startsWith(QLatin1String("#BD"))) {
       if (!portOpen())
-        fault = {TransferFault::LinkLost, most};
+        fault = lost();
       else if (RxBuf.isEmpty())
         fault = {TransferFault::NoAnswer, 0};
       else
@@ -654,8 +657,7 @@ bool Comms::ReadConf(const Progress &progress) {
       // A closed port leaves RxBuf as it was: that is the end of the list too.
       if (!RxSer(DefTimeOut)) {
         RxBuf.clear();
-        fault = portOpen() ? TransferFault{TransferFault::Silent, st.LineCnt}
-                           : TransferFault{TransferFault::LinkLost, most};
+        fault = portOpen() ? TransferFault{TransferFault::Silent, st.LineCnt} : lost();
       }
     }
   }

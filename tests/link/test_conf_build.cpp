@@ -233,6 +233,17 @@ TEST(ConfBuild, NoticesForWhatTheUnitCannotTakeAsStored) {
        [](AppState &m) { m.GeneralConf.RenvT = 35791394; }, "RETRYTIME= 2147483640", {}},
       {"resend interval one minute further", FeatRetry, [](AppState &m) { m.GeneralConf.RenvT = 35791395; },
        "RETRYTIME= 2147483647", "Reenvio de alarmas: 35791395 minutos"},
+      {"old form with none of its channels: sent without a mask", 0,
+       [](AppState &m) { setPhone(m, 0, "600", 1, 0, 1, {12, 97, 200}); }, "+TLF=600,Prio=1,PRV0",
+       "600: esta unidad no admite en la mascara los canales FL0 DI8 200; se envio sin mascara."},
+      {"old form with one channel it can name", 0, [](AppState &m) { setPhone(m, 0, "600", 1, 0, 1, {12, 28}); },
+       "+TLF=600,Prio=1,PRV0,D7", "600: esta unidad no admite en la mascara los canales FL0; se enviaron los demas."},
+      {"old form: a mask position past the sixteenth is not read", 0,
+       [](AppState &m) {
+         setPhone(m, 0, "600", 1, 0, 1, {21});
+         m.AuthPhones.Mask[0][MaskUsed] = 22;
+       },
+       "+TLF=600,Prio=1,PRV0,D0", {}},
       {"macro lines past the forty sent, up to the page's last", 0,
        [](AppState &m) {
          m.MacroLines[39] = "F1={X}", m.MacroLines[40] = "F2={Y}", m.MacroLines[55] = "F3={Z}";
@@ -330,6 +341,21 @@ TEST(ConfBuild, ChannelBlocksAndRulesUnderOtherCounts) {
         "+ALMMB2=,INDEX= 0,MAX= 0,MIN= 0,HIST= 0,P= 4,EQ= 0,ACTHI=,ACTLO=,ACTNOM=",
         "MBCONF31=,UNIT=,SLAVE= 0,REGADD= 0,32BIT,CONST= 0,MASK= 0,RATIO=2", "-ALMMB31,INDEX= 0"},
        {"MBCONF32", "DISMB32"}},
+      {"MODBUS register types without a size word", FeatModbusSize, {0, 0, 0, 1, 0, 0},
+       [](AppState &m) {
+         m.ModbusChannels[0].Mult = 1, m.ModbusChannels[0].Type = 0;
+         m.ModbusChannels[1].Mult = 1, m.ModbusChannels[1].Type = 3;
+         m.ModbusChannels[2].Mult = 1, m.ModbusChannels[2].Type = -1;
+       },
+       {"MBCONF0=,UNIT=,SLAVE= 0,REGADD= 0,RATIO=1", "MBCONF1=,UNIT=,SLAVE= 0,REGADD= 0,RATIO=1",
+        "MBCONF2=,UNIT=,SLAVE= 0,REGADD= 0,RATIO=1"},
+       {}},
+      {"1-Wire interfaces without a probe word", 0, {0, 0, 0, 0, 2, 0},
+       [](AppState &m) {
+         m.OneWireProbes[0].Interfaz = If4_20mA, m.OneWireProbes[0].Address1 = "1";
+         m.OneWireProbes[1].Interfaz = IfEnabled, m.OneWireProbes[1].Address1 = "2";
+       },
+       {"ONEWCONF0=,UNIT=,ONEWADD=1.", "ONEWCONF1=,UNIT=,ONEWADD=2."}, {}},
       {"MODBUS master on a unit that can be a slave", FeatModbusSlave, {0, 0, 0, 1, 0, 0},
        [](AppState &m) { m.ModbusBaud = 19200, m.ModbusMaster = true, m.ModbusSlaveAddr = 1; },
        {"BAUD= 19200", "MBSLAVE=0", "MBSLAVEADD= 1"}, {"MBSLAVE=1"}},
@@ -405,6 +431,7 @@ struct TextCase {
   bool stops;
   int channel;
   QString field;
+  int slot = -1;
 };
 
 TEST(ConfBuild, ATextThatWouldBreakALineIsFoundWhereItIs) {
@@ -416,7 +443,14 @@ TEST(ConfBuild, ATextThatWouldBreakALineIsFoundWhereItIs) {
          m.FlowMeters[3].Habil[2] = true;
          m.FlowMeters[3].Texto[2] = "hi,lo";
        },
-       true, 3, "Texto"},
+       true, 3, "Texto", 2},
+      {"alarm text of the first slot of the first record", 0,
+       [](AppState &m) {
+         m.FlowMeters[0].Habil[0] = true;
+         m.FlowMeters[0].Texto[0] = "hi,lo";
+       },
+       true, 0, "Texto", 0},
+      {"comma as the first character", 0, [](AppState &m) { m.DigitalInputs[0].Nombre = ",a"; }, true, 0, "Nombre"},
       {"alarm text of a disabled slot", 0, [](AppState &m) { m.FlowMeters[3].Texto[2] = "hi,lo"; }, false, 0, {}},
       {"1-Wire address", 0,
        [](AppState &m) {
@@ -451,11 +485,45 @@ TEST(ConfBuild, ATextThatWouldBreakALineIsFoundWhereItIs) {
       continue;
     EXPECT_EQ(plan.badText->channel, c.channel) << c.name;
     EXPECT_EQ(plan.badText->field, c.field) << c.name;
-    EXPECT_EQ(plan.badText->slot, c.field == "Texto" ? 2 : -1) << c.name;
+    EXPECT_EQ(plan.badText->slot, c.slot) << c.name;
     // Without the pages, no caption is declared: the member names the field.
+    // The record and the alarm configuration are named where there are any,
+    // the first ones (0) too.
     const QString msg = UploadTextFaultMessage(*plan.badText);
-    EXPECT_TRUE(msg.contains(plan.badText->page) && msg.contains(c.field)) << msg.toStdString();
+    if (plan.badText->listed > 0) // a macro line is named by its place in the list (tested with the link)
+      continue;
+    QString where = "\n" + plan.badText->page;
+    if (c.channel >= 0)
+      where += QString(", %1").arg(c.channel);
+    if (c.slot >= 0)
+      where += QString(", Configuracion %1").arg(c.slot);
+    EXPECT_TRUE(msg.endsWith(where + ", " + c.field)) << msg.toStdString();
   }
+}
+
+// The messages that stop an upload name the record and the alarm
+// configuration when there are any (the first, 0, too), and show control
+// characters as visible signs, leaving every printable character as it is.
+TEST(ConfBuild, StopMessagesNameWhereTheFaultIsAndShowWhatItHolds) {
+  struct Case {
+    RefusedField field;
+    QString where; // the message's second line
+  };
+  const Case cases[] = {
+      {{"General", -1, -1, "Nombre", "x"}, "General, Nombre: x"},
+      {{"Caudalimetros", 0, 0, "Texto", "  "}, "Caudalimetros, 0, Configuracion 0, Texto"},
+      {{"Caudalimetros", 1, -1, "Ratio", "a\x1f \x7f~" + QString(QChar(0xe9))},
+       "Caudalimetros, 1, Ratio: a" + QString(QChar(0x241f)) + " " + QChar(0x2421) + "~" + QChar(0xe9)},
+  };
+  for (const Case &c : cases) {
+    const QString msg = RefusedFieldMessage(c.field);
+    EXPECT_EQ(msg.section('\n', 1), c.where) << msg.toStdString();
+  }
+  UploadTextFault macro{"Macros", "Macros", 3, -1, "MacroLines", 2, "F1={\x01 \x1f\x7f~" + QString(QChar(0xe9)) + "}"};
+  const QString msg = UploadTextFaultMessage(macro);
+  EXPECT_TRUE(msg.endsWith(": F1={" + QString(QChar(0x2401)) + " " + QChar(0x241f) + QChar(0x2421) + "~" + QChar(0xe9) +
+                           "}"))
+      << msg.toStdString();
 }
 
 } // namespace
@@ -503,7 +571,9 @@ TEST(ConfBuild, EachChannelKindSendsItsChannelsUpToItsCountAndItsRoom) {
       {OneWire, 0, {.OneWire = 0}, 0},  {OneWire, 0, {.OneWire = 1}, 1},   {OneWire, 0, {.OneWire = 3}, 3},
       {OneWire, 0, {.OneWire = 4}, 4},  {OneWire, 0, {.OneWire = 5}, 4},   {Aux, 0, {.Aux = 0}, 0},
       {Aux, 0, {.Aux = 1}, 1},          {Aux, 0, {.Aux = 3}, 3},           {Aux, 0, {.Aux = 4}, 4},
-      {Aux, 0, {.Aux = 5}, 4},          {Modbus, 0, {.Modbus = 0}, 0},     {Modbus, 0, {.Modbus = 1}, 32},
+      {Aux, 0, {.Aux = 5}, 4},          {Modbus, 0, {.Modbus = -1}, 0},    {Modbus, 0, {.Modbus = 0}, 0},
+      {Modbus, 0, {.Modbus = 1}, 32},   {Analog, 0, {.Analog = -1}, 0},    {Groups, 0, {.Analog = -1}, 0},
+      {OneWire, 0, {.OneWire = -1}, 0}, {Aux, 0, {.Aux = -1}, 0},          {Flow, 0, {.Flow = -1}, 0},
       {Modbus, 0, {.Modbus = 32}, 32},  {Modbus, 0, {.Modbus = 33}, 32},   {Math, 0, {}, 0},
       {Math, 0x40, {}, 4},              {Flags, 0, {}, 0},                 {Flags, 0x4, {}, 16},
   };

@@ -8,6 +8,7 @@
 #include "test_conf_support.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -179,22 +180,57 @@ TEST_F(ConfLinkTest, DownloadFillsTheModelReloadsEveryClearedPageAndKeepsTheVoic
   EXPECT_EQ(sim->countFrames("42"), 1);
 }
 
+// A unit holding as many macro lines as the page has room for loses none; one
+// more line and the download tells how many were not kept.
 TEST_F(ConfLinkTest, MacroLinesBeyondThoseThePageHoldsAreToldNotDropped) {
+  struct Case {
+    int lines;
+    QString notice; // empty: none
+  };
+  const Case cases[] = {
+      {MacroUsed + 2, "La unidad tiene 58 lineas de macros y solo caben 56: las 2 ultimas no se guardaron."},
+      {MacroUsed, {}},
+      {MacroUsed + 1, "La unidad tiene 57 lineas de macros y solo caben 56: las 1 ultimas no se guardaron."},
+      {MacroUsed - 1, {}},
+  };
+  open();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lines);
+    QStringList lines;
+    for (int i = 0; i < c.lines; ++i)
+      lines << QString("F,%1,{X}").arg(i);
+    sim->state.dumpLines = lines;
+    ASSERT_TRUE(link->ReadConf());
+    EXPECT_EQ(app().MacroCount, c.lines);
+    EXPECT_EQ(app().MacroLines[std::min(c.lines, MacroUsed) - 1], QString("F%1={X}").arg(std::min(c.lines, MacroUsed) - 1));
+    EXPECT_EQ(app().MacroLines[MacroUsed], "");
+    EXPECT_EQ(lastDownloadNotices(), c.notice.isEmpty() ? QStringList() : QStringList{c.notice});
+  }
+  // A download that fails tells nothing either.
+  sim->state.dumpLines = QStringList(MacroUsed + 2, "F,1,{X}");
+  ASSERT_TRUE(link->ReadConf());
+  ASSERT_FALSE(lastDownloadNotices().isEmpty());
+  sim->state.dumpLines.clear();
+  EXPECT_FALSE(link->ReadConf());
+  EXPECT_TRUE(lastDownloadNotices().isEmpty());
+}
+
+// The bar shows the number of the line just read while it is below the bar's
+// 300; lines 300 and later leave it at 299 until the list has ended.
+TEST_F(ConfLinkTest, ProgressFollowsTheLinesUpTo299AndIsFullOnlyAtTheEnd) {
   open();
   QStringList lines;
-  for (int i = 0; i < MacroUsed + 2; ++i)
-    lines << QString("F,%1,{X}").arg(i % 16);
+  for (int i = 0; i < 302; ++i)
+    lines << QString("DNAME,N%1").arg(i);
   sim->state.dumpLines = lines;
-  ASSERT_TRUE(link->ReadConf());
-  EXPECT_EQ(app().MacroLines[MacroUsed - 1], "F7={X}");
-  EXPECT_EQ(app().MacroLines[MacroUsed], "");
-  ASSERT_EQ(lastDownloadNotices().size(), 1);
-  EXPECT_TRUE(lastDownloadNotices()[0].contains("58") && lastDownloadNotices()[0].contains("56"))
-      << lastDownloadNotices()[0].toStdString();
-  // A download that keeps every line, or fails, tells nothing.
-  sim->state.dumpLines = dump();
-  ASSERT_TRUE(link->ReadConf());
-  EXPECT_TRUE(lastDownloadNotices().isEmpty());
+  QList<int> bar;
+  const Progress progress{[](int) {}, [&](int v) { bar << v; }};
+  ASSERT_TRUE(link->ReadConf(progress));
+  ASSERT_FALSE(bar.isEmpty());
+  EXPECT_EQ(bar.last(), 300);
+  bar.removeLast();
+  EXPECT_FALSE(bar.contains(300));
+  EXPECT_EQ(*std::max_element(bar.begin(), bar.end()), 299);
 }
 
 TEST_F(ConfLinkTest, OtherOperationsAreRefusedWhileTheDownloadRuns) {
@@ -226,15 +262,28 @@ struct DownloadFault {
   std::function<void(SimUnit &)> plan;
   bool ok;
   int requests; // "#42" frames the unit receives
+  TransferFault::Kind kind;
+  int lines; // the fault's line count
 };
 
 TEST_F(ConfLinkTest, DownloadFaultsGetTheirResultWithNothingLost) {
   const DownloadFault cases[] = {
-      {"line out of sequence once", [](SimUnit &s) { s.addFault(Fault::DumpOutOfSequence, {}, 1, 3); }, true, 2},
-      {"line out of sequence every time", [](SimUnit &s) { s.addFault(Fault::DumpOutOfSequence, {}, -1, 3); }, false, 3},
-      {"list stops after accepted lines", [](SimUnit &s) { s.addFault(Fault::DumpNoEnd, {}, 1, 4); }, false, 1},
-      {"list cut before its first line", [](SimUnit &s) { s.addFault(Fault::DumpNoEnd, {}, 1, 0); }, true, 2},
-      {"only the end frame", [](SimUnit &s) { s.state.dumpLines.clear(); }, false, 3},
+      {"line out of sequence once", [](SimUnit &s) { s.addFault(Fault::DumpOutOfSequence, {}, 1, 3); }, true, 2,
+       TransferFault::None, 0},
+      // Lines 000..002 taken: the fourth line is the one out of sequence.
+      {"line out of sequence every time", [](SimUnit &s) { s.addFault(Fault::DumpOutOfSequence, {}, -1, 3); }, false, 3,
+       TransferFault::UnexpectedLine, 4},
+      {"first line out of sequence every time",
+       [](SimUnit &s) { s.addFault(Fault::DumpOutOfSequence, {}, -1, 0); }, false, 3, TransferFault::UnexpectedLine, 1},
+      {"list stops after accepted lines", [](SimUnit &s) { s.addFault(Fault::DumpNoEnd, {}, 1, 4); }, false, 1,
+       TransferFault::Silent, 4},
+      {"list stops after its first line", [](SimUnit &s) { s.addFault(Fault::DumpNoEnd, {}, 1, 1); }, false, 1,
+       TransferFault::Silent, 1},
+      {"list cut before its first line", [](SimUnit &s) { s.addFault(Fault::DumpNoEnd, {}, 1, 0); }, true, 2,
+       TransferFault::None, 0},
+      {"only the end frame", [](SimUnit &s) { s.state.dumpLines.clear(); }, false, 3, TransferFault::EmptyList, 0},
+      // Each try sends its request up to four times.
+      {"no answer", [](SimUnit &s) { s.addFault(Fault::NoReply, "42"); }, false, 12, TransferFault::NoAnswer, 0},
   };
   for (const DownloadFault &c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +298,8 @@ TEST_F(ConfLinkTest, DownloadFaultsGetTheirResultWithNothingLost) {
     EXPECT_EQ(link->ReadConf(), c.ok);
     expectIdle();
     EXPECT_EQ(sim->countFrames("42"), c.requests);
+    EXPECT_EQ(lastTransferFault().kind, c.kind);
+    EXPECT_EQ(lastTransferFault().lines, c.lines);
     EXPECT_EQ(FakePage::log(), expectedCalls(true)); // shown again either way
     if (c.ok) {
       expectDumpInModel();
@@ -268,7 +319,53 @@ TEST_F(ConfLinkTest, DownloadThatLosesThePortGivesBackTheHeldConfiguration) {
   sim->addFault(Fault::CloseMidExchange, "42", 1, 3);
   EXPECT_FALSE(link->ReadConf());
   expectIdle();
+  EXPECT_EQ(lastTransferFault().kind, TransferFault::LinkLost);
   EXPECT_TRUE(conftest::changes(before, conftest::values(app())).isEmpty());
+}
+
+// A lost link is told with the most lines a try received: the unit goes away
+// while the link waits for a line, or instead of answering a new request.
+TEST_F(ConfLinkTest, ALostLinkIsToldWithTheMostLinesATryReceived) {
+  struct Case {
+    const char *name;
+    std::function<void(SimUnit &)> plan;
+    std::function<void(SimUnit &, int line)> onLine; // at each line taken
+    int lines;
+  };
+  const Case cases[] = {
+      {"gone after line 003 of a list without end",
+       [](SimUnit &s) { s.addFault(Fault::DumpNoEnd, {}, 1, 4); },
+       [](SimUnit &s, int line) {
+         if (line == 3)
+           s.closeMaster();
+       },
+       4},
+      {"gone at the request after a list out of sequence at line 002",
+       [](SimUnit &s) { s.addFault(Fault::DumpOutOfSequence, {}, 1, 2); },
+       [](SimUnit &s, int line) {
+         if (line == 1)
+           s.addFault(Fault::CloseMidExchange, "42", 1, 0);
+       },
+       2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(freshUnit());
+    open(1000);
+    holdConfiguration();
+    const QStringList before = conftest::values(app());
+    sim->state.dumpLines = dump();
+    c.plan(*sim);
+    const Progress progress{[](int) {}, [&](int v) {
+                              if (v < 300)
+                                c.onLine(*sim, v);
+                            }};
+    EXPECT_FALSE(link->ReadConf(progress));
+    expectIdle();
+    EXPECT_EQ(lastTransferFault().kind, TransferFault::LinkLost);
+    EXPECT_EQ(lastTransferFault().lines, c.lines);
+    EXPECT_TRUE(conftest::changes(before, conftest::values(app())).isEmpty());
+  }
 }
 
 TEST_F(ConfLinkTest, DownloadOnAClosedOrBusyLinkDoesNothing) {
@@ -411,6 +508,8 @@ struct UploadFault {
   bool ok;
   int attempts; // sets the unit sees begin (line 000)
   int closings; // "#46" frames the unit receives
+  TransferFault::Kind kind;
+  int lines; // the fault's line count; -1: every line of the set
 };
 
 TEST_F(ConfLinkTest, UploadFaultsGetTheirResult) {
@@ -418,23 +517,30 @@ TEST_F(ConfLinkTest, UploadFaultsGetTheirResult) {
   app().DigitalCount = app().FlowCount = 0; // a shorter set keeps the test quick
   const int n = int(planned().size());
   const UploadFault cases[] = {
-      {"accepted lines answered \"#BA1\"", [](SimUnit &, int) {}, true, 1, 1},
-      {"accepted lines answered late", [](SimUnit &s, int) { s.options.replyDelayMs = 25; }, true, 1, 1},
-      {"accepted lines not answered", [](SimUnit &s, int) { s.options.ackLines = false; }, true, 1, 1},
-      {"line 5 rejected once", [](SimUnit &s, int) { s.addFault(Fault::RejectUploadLine, {}, 1, 5); }, true, 2, 1},
+      {"accepted lines answered \"#BA1\"", [](SimUnit &, int) {}, true, 1, 1, TransferFault::None, 0},
+      {"accepted lines answered late", [](SimUnit &s, int) { s.options.replyDelayMs = 25; }, true, 1, 1,
+       TransferFault::None, 0},
+      {"accepted lines not answered", [](SimUnit &s, int) { s.options.ackLines = false; }, true, 1, 1,
+       TransferFault::None, 0},
+      {"line 5 rejected once", [](SimUnit &s, int) { s.addFault(Fault::RejectUploadLine, {}, 1, 5); }, true, 2, 1,
+       TransferFault::None, 0},
+      // Line 005 is the sixth line, counted from 1.
       {"line 5 rejected every time", [](SimUnit &s, int) { s.addFault(Fault::RejectUploadLine, {}, -1, 5); }, false,
-       3, 0},
+       3, 0, TransferFault::Refused, 6},
+      {"first line rejected every time", [](SimUnit &s, int) { s.addFault(Fault::RejectUploadLine, {}, -1, 0); },
+       false, 3, 0, TransferFault::Refused, 1},
       {"late rejection of the last line",
        [](SimUnit &s, int lines) {
          s.addFault(Fault::RejectUploadLine, {}, 1, lines - 1);
          s.addFault(Fault::LateReply, QString("45%1").arg(lines - 1, 3, 10, QChar('0')), 1, 100);
        },
-       true, 2, 2},
+       true, 2, 2, TransferFault::None, 0},
       {"closing answered otherwise once", [](SimUnit &s, int) { s.addFault(Fault::BadClosingReply, "46", 1); }, true, 2,
-       2},
+       2, TransferFault::None, 0},
       {"closing answered otherwise every time", [](SimUnit &s, int) { s.addFault(Fault::BadClosingReply, "46"); },
-       false, 3, 3},
-      {"closing not answered", [](SimUnit &s, int) { s.addFault(Fault::NoReply, "46"); }, false, 3, 3},
+       false, 3, 3, TransferFault::NotConfirmed, -1},
+      {"closing not answered", [](SimUnit &s, int) { s.addFault(Fault::NoReply, "46"); }, false, 3, 3,
+       TransferFault::NotConfirmed, -1},
   };
   for (const UploadFault &c : cases) {
     SCOPED_TRACE(c.name);
@@ -452,10 +558,31 @@ TEST_F(ConfLinkTest, UploadFaultsGetTheirResult) {
       attempts += u.number == 0 ? 1 : 0;
     EXPECT_EQ(attempts, c.attempts);
     EXPECT_EQ(int(sim->closings().size()), c.closings);
+    EXPECT_EQ(lastTransferFault().kind, c.kind);
+    EXPECT_EQ(lastTransferFault().lines, c.lines < 0 ? n : c.lines);
     if (c.ok) {
       EXPECT_EQ(sentSet(*sim), planned()); // the unit holds the whole set
       EXPECT_EQ(sim->closings().back(), n);
     }
+  }
+}
+
+// The wait for the closing's answer allows for the lines still on the wire at
+// the line speed of the settings; settings whose speed does not read count as
+// 9600 baud, so an unanswered closing still ends the upload.
+TEST_F(ConfLinkTest, AnUnansweredClosingEndsTheUploadWhateverTheLineSettingsSay) {
+  uploadModel(FeatFastAck);
+  app().DigitalCount = app().FlowCount = 0; // a shorter set keeps the test quick
+  for (const char *settings : {"0,N,8,1", "", "-9600,N,8,1"}) {
+    SCOPED_TRACE(settings);
+    ASSERT_NO_FATAL_FAILURE(freshUnit());
+    open(300);
+    link->LocalCom().Settings = settings;
+    sim->options.ackLines = true;
+    sim->addFault(Fault::NoReply, "46");
+    EXPECT_FALSE(link->WriteConf());
+    EXPECT_EQ(int(sim->closings().size()), 3);
+    EXPECT_EQ(lastTransferFault().kind, TransferFault::NotConfirmed);
   }
 }
 

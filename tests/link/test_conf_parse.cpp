@@ -359,6 +359,80 @@ std::vector<Case> cases() {
       // Action lists hold 8 codes: fields past the eighth entry are not read.
       {0, "CAUDAL.ACT,1,0," + counting(27), actions("FlowMeters", 1, 0, true)},
       {0, "DIGITAL.ACT,2,3," + counting(18), actions("DigitalInputs", 2, 3, false)},
+      // Week masks at their edges: one day is a week that enables; 255 is the
+      // largest byte; -1 and 256 do not fit and leave the week, the enable flag
+      // and the "always" window as they were.
+      {0, "FLAG.ALM,3,0,F,3600,7200,1,0",
+       merge({window("FlagAlarms", 3, 0, t(1, 0, 0), t(2, 0, 0), 1, true, false), {{slot("FlagAlarms", 3, 0, "Texto"), "F"}}})},
+      {0, "DIGITAL.ALM,2,0,D,0,0,3600,7200,64,0,0",
+       merge({window("DigitalInputs", 2, 0, t(1, 0, 0), t(2, 0, 0), 64, true, false),
+              {{slot("DigitalInputs", 2, 0, "Texto"), "D"}, {slot("DigitalInputs", 2, 0, "Persist"), "0"},
+               {slot("DigitalInputs", 2, 0, "Rearm"), "0"}, {slot("DigitalInputs", 2, 0, "Flag"), "0"}}})},
+      {0, "FLAG.ALM,3,0,F,0,86400,255,0",
+       merge({window("FlagAlarms", 3, 0, t(0, 0, 0), t(23, 59, 59), 255, true, true), {{slot("FlagAlarms", 3, 0, "Texto"), "F"}}})},
+      {0, "FLAG.ALM,3,0,F,3600,7200,256,0",
+       {{slot("FlagAlarms", 3, 0, "Texto"), "F"}, {slot("FlagAlarms", 3, 0, "Inicio"), t(1, 0, 0)},
+        {slot("FlagAlarms", 3, 0, "Final"), t(2, 0, 0)}}},
+      {0, "FLAG.ALM,3,0,F,3600,7200,-1,0",
+       {{slot("FlagAlarms", 3, 0, "Texto"), "F"}, {slot("FlagAlarms", 3, 0, "Inicio"), t(1, 0, 0)},
+        {slot("FlagAlarms", 3, 0, "Final"), t(2, 0, 0)}}},
+      {0, "WTIMER,1,1,60", {{"WTimers[1].Semana", "1"}, {"WTimers[1].Inicio", t(0, 1, 0)}, {"WTimers[1].Habil", "true"}}},
+      {0, "WTIMER,1,255,60", {{"WTimers[1].Semana", "255"}, {"WTimers[1].Inicio", t(0, 1, 0)}, {"WTimers[1].Habil", "true"}}},
+      {0, "WTIMER,1,256,60", {{"WTimers[1].Inicio", t(0, 1, 0)}}},
+      {0, "WTIMER,1,-1,60", {{"WTimers[1].Inicio", t(0, 1, 0)}}},
+      // A cyclic timer is enabled by a period above 0 and a week with a day.
+      {0, "CTIMER,3,0,3600,7200,60,0",
+       {{"CTimers[3].Semana", "0"}, {"CTimers[3].Inicio", t(1, 0, 0)}, {"CTimers[3].Final", t(2, 0, 0)},
+        {"CTimers[3].Period", "60"}, {"CTimers[3].Eq", "0"}, {"CTimers[3].Habil", "false"},
+        {"CTimers[3].Siempre", "false"}}},
+      {0, "CTIMER,3,1,3600,7200,0.5,0",
+       {{"CTimers[3].Semana", "1"}, {"CTimers[3].Inicio", t(1, 0, 0)}, {"CTimers[3].Final", t(2, 0, 0)},
+        {"CTimers[3].Period", "0.5"}, {"CTimers[3].Eq", "0"}, {"CTimers[3].Habil", "true"},
+        {"CTimers[3].Siempre", "false"}}},
+      // Day masks: 0 and the 32 bits of every day are stored; a mask past 32
+      // bits, or not whole, is not.
+      {0, "MTIMER,0,0,60", {{"MTimers[0].Mes", "0"}, {"MTimers[0].Inicio", t(0, 1, 0)}, {"MTimers[0].Habil", "false"}}},
+      {0, "MTIMER,0,1,60", {{"MTimers[0].Mes", "1"}, {"MTimers[0].Inicio", t(0, 1, 0)}, {"MTimers[0].Habil", "true"}}},
+      {0, "MTIMER,0,4294967295,60",
+       {{"MTimers[0].Mes", "4294967295"}, {"MTimers[0].Inicio", t(0, 1, 0)}, {"MTimers[0].Habil", "true"}}},
+      {0, "MTIMER,0,4294967296,60", {{"MTimers[0].Inicio", t(0, 1, 0)}}},
+      {0, "MTIMER,0,1.5,60", {{"MTimers[0].Inicio", t(0, 1, 0)}}},
+      {0, "MTIMER,0,-1,60", {{"MTimers[0].Inicio", t(0, 1, 0)}}},
+      // Long timers: one second enables; days are whole days of the seconds.
+      {0, "LTIMER,4,1", {{"LTimers[4].Period", "0"}, {"LTimers[4].Habil", "true"}}},
+      {0, "LTIMER,4,-1", {{"LTimers[4].Period", "0"}, {"LTimers[4].Habil", "false"}}},
+      {0, "LTIMER,4,86399", {{"LTimers[4].Period", "0"}, {"LTimers[4].Habil", "true"}}},
+      {0, "LTIMER,4,86400", {{"LTimers[4].Period", "1"}, {"LTimers[4].Habil", "true"}}},
+      // Index digits: the characters just outside "0".."9" are no digits;
+      // leading zeros are allowed however many there are; a long number is
+      // refused (no overflow into a valid row).
+      {0, "DIGITAL,1/,X,1", {}},
+      {0, "TLF,1:,600123456,1,1,0", {}},
+      {0, "DIGITAL,00009,X,1", {{rec("DigitalInputs", 9, "Nombre"), "X"}, {rec("DigitalInputs", 9, "NC"), "true"}}},
+      {0, "DIGITAL,0000000009,X,1", {{rec("DigitalInputs", 9, "Nombre"), "X"}, {rec("DigitalInputs", 9, "NC"), "true"}}},
+      {0, "DIGITAL,4294967305,X,1", {}},
+      // An interface number below the first code is no code either.
+      {0, "ANALOG,1,L,m,-1,0,0,0,0,0",
+       {{rec("AnalogInputs", 1, "Nombre"), "L"}, {rec("AnalogInputs", 1, "Unidad"), "m"},
+        {rec("AnalogInputs", 1, "Grupo"), "0"}, {rec("AnalogInputs", 1, "IE"), "0"},
+        {rec("AnalogInputs", 1, "EqIE"), "0"}, {rec("AnalogInputs", 1, "FE"), "0"},
+        {rec("AnalogInputs", 1, "EqFE"), "0"}}},
+      // The first and the last address byte missing; an address that is
+      // "no address" on one side only still names a probe.
+      {0, "ONEWIRE,1,T2,C,1,,1,2,3,4,5,6,7",
+       {{rec("OneWireProbes", 1, "Nombre"), "T2"}, {rec("OneWireProbes", 1, "Unidad"), "C"},
+        {rec("OneWireProbes", 1, "Interfaz"), "4"}}},
+      {0, "ONEWIRE,1,T2,C,1,40,1,2,3,4,5,6",
+       {{rec("OneWireProbes", 1, "Nombre"), "T2"}, {rec("OneWireProbes", 1, "Unidad"), "C"},
+        {rec("OneWireProbes", 1, "Interfaz"), "4"}}},
+      {0, "ONEWIRE,2,T,C,1,000,000,000,000,040,001,002,003",
+       {{rec("OneWireProbes", 2, "Nombre"), "T"}, {rec("OneWireProbes", 2, "Unidad"), "C"},
+        {rec("OneWireProbes", 2, "Interfaz"), "4"}, {rec("OneWireProbes", 2, "Address1"), "000.000.000.000"},
+        {rec("OneWireProbes", 2, "Address2"), "040.001.002.003"}, {rec("OneWireProbes", 2, "ID"), "true"}}},
+      {0, "ONEWIRE,2,T,C,1,040,001,002,003,000,000,000,000",
+       {{rec("OneWireProbes", 2, "Nombre"), "T"}, {rec("OneWireProbes", 2, "Unidad"), "C"},
+        {rec("OneWireProbes", 2, "Interfaz"), "4"}, {rec("OneWireProbes", 2, "Address1"), "040.001.002.003"},
+        {rec("OneWireProbes", 2, "Address2"), "000.000.000.000"}, {rec("OneWireProbes", 2, "ID"), "true"}}},
       // Keys no description names, lower-case keys included.
       {0, "dname,x", {}},
       {0, "FOO,1,2", {}},
@@ -434,6 +508,30 @@ TEST(ConfParse, NumberingDecidesWhetherALineIsTaken) {
   EXPECT_EQ(st.LineCnt, 3);
 }
 
+// The three number characters at their edges: the characters just outside
+// "0".."9" would make the number expected next out of other digits; a line
+// that is only its number has an empty key and is taken.
+TEST(ConfParse, ALineNumberIsThreeDigitsExactly) {
+  struct Case {
+    qint16 expected;
+    const char *line;
+    bool taken;
+  };
+  const Case cases[] = {
+      {9, "#BD009DNAME,A", true},  {9, "#BD01/DNAME,A", false}, {10, "#BD010DNAME,A", true},
+      {10, "#BD00:DNAME,A", false}, {0, "#BD000", true},        {0, "#BD00", false},
+      {999, "#BD999DNAME,A", true},
+  };
+  for (const Case &c : cases) {
+    AppState m;
+    ConfReadState st;
+    st.LineCnt = c.expected;
+    EXPECT_EQ(ParseConfLine(c.line, st, m, 0), c.taken) << c.line;
+    EXPECT_EQ(st.LineCnt, c.taken ? c.expected + 1 : c.expected) << c.line;
+    EXPECT_EQ(m.GeneralConf.Nombre, c.taken && QString(c.line).size() > 6 ? "A" : "") << c.line;
+  }
+}
+
 TEST(ConfParse, MacroLinesStandInTheirOrderOfArrivalUpToTheTable) {
   AppState m;
   m.MacroCount = 0;
@@ -454,6 +552,43 @@ TEST(ConfParse, MacroLinesStandInTheirOrderOfArrivalUpToTheTable) {
   EXPECT_EQ(m.MacroCount, 80);
   EXPECT_EQ(m.MacroLines[MacroUsed - 1], "F55={Q}");
   EXPECT_EQ(m.MacroLines[MacroUsed], "");
+}
+
+// The macro counter and the macro number at the edges of their ranges: a
+// counter that cannot count further (negative, or at its largest) stores and
+// counts nothing; a macro number is a 16-bit index with any leading zeros.
+TEST(ConfParse, MacroCounterAndNumberStayWithinTheirRanges) {
+  struct Case {
+    qint16 count; // MacroCount before the line
+    const char *line;
+    qint16 countAfter;
+    const char *stored; // at the count's position when it is inside the table
+  };
+  const Case cases[] = {
+      {-1, "MACROS,1,{A}", -1, nullptr},
+      {0, "MACROS,1,{A}", 1, "MACRO1={A}"},
+      {MacroUsed - 1, "MACROS,1,{A}", MacroUsed, "MACRO1={A}"},
+      {MacroUsed, "MACROS,1,{A}", MacroUsed + 1, ""},
+      {32766, "MACROS,1,{A}", 32767, nullptr},
+      {32767, "MACROS,1,{A}", 32767, nullptr},
+      {0, "MACROS,32767,{A}", 1, "MACRO32767={A}"},
+      {0, "MACROS,32768,{A}", 0, ""},
+      {0, "F,000007,{A}", 1, "F7={A}"},
+  };
+  for (const Case &c : cases) {
+    auto m = std::make_unique<AppState>();
+    m->MacroCount = c.count;
+    StoreConfLine(QString("#BD000") + c.line, *m, 0);
+    EXPECT_EQ(m->MacroCount, c.countAfter) << c.count << " " << c.line;
+    if (c.stored) {
+      EXPECT_EQ(m->MacroLines[c.count], c.stored) << c.count << " " << c.line;
+    }
+    for (int i = 0; i < MacroDeclared; ++i) {
+      if (!c.stored || i != c.count) {
+        EXPECT_EQ(m->MacroLines[i], "") << c.count << " " << c.line << ": position " << i;
+      }
+    }
+  }
 }
 
 // Every capability bit on its own and every bit missing from all the others:
