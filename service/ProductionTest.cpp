@@ -283,7 +283,7 @@ void ProductionTest::status(const QString &text) { LabelTest->setText(text); }
 void ProductionTest::goOn() {
   if (!g_run)
     throw RunAborted{};
-  if (!released_ && !connectionHolds())
+  if (!g_run->released_ && !g_run->connectionHolds())
     throw ConnectionGone{};
 }
 
@@ -293,7 +293,7 @@ bool ProductionTest::connectionHolds() const {
 
 bool ProductionTest::mayTalk() {
   goOn();
-  return connectionHolds();
+  return g_run->connectionHolds();
 }
 
 void ProductionTest::wait(qint32 ms) {

@@ -161,11 +161,13 @@ private:
 
   // After every wait: the page still there (else the run unwinds without
   // touching it) and, until the run lets it go, its connection still in force.
-  void goOn();
+  // Static, as the page may be gone: nothing of it is touched before the
+  // running page is known to be there.
+  static void goOn();
   // Whether the connection the run started on is still the one in force.
   bool connectionHolds() const;
   // Whether the run may send to the unit now (its connection in force).
-  bool mayTalk();
+  static bool mayTalk();
   // The end of a run whose connection ended or changed under it.
   void interrupted();
 
