@@ -109,11 +109,8 @@ ProductionTest::ProductionTest(const QString &name, QWidget *parent) : ToolWindo
     DigitSerial->setDigitDisplay(QString());
   });
   // The supply and serial shown are the connected unit's: nothing once its
-  // connection is over. A run on that connection ends at its next step,
-  // unless the end is the one it asked for itself.
+  // connection is over. (A run on that connection ends at its next step.)
   connect(&comms(), &Comms::connectionEnded, this, [this] {
-    if (g_run == this)
-      connectionGone_ = true;
     if (!uiBuilt())
       return;
     DigitVin->setDigitDisplay(QString());
@@ -244,7 +241,6 @@ void ProductionTest::Command1_Click() {
   ensureUi();
   g_run = this;
   runConnection_ = comms().connectionNumber();
-  connectionGone_ = false;
   released_ = false;
   setButtons();
   // Nothing of an earlier run is judged again.
@@ -288,7 +284,8 @@ void ProductionTest::goOn() {
 }
 
 bool ProductionTest::connectionHolds() const {
-  return !connectionGone_ && comms().connectionNumber() == runConnection_;
+  // Every end of a connection closes its port; a new one takes a new number.
+  return comms().LocalCom().PortOpen() && comms().connectionNumber() == runConnection_;
 }
 
 bool ProductionTest::mayTalk() {
