@@ -141,9 +141,10 @@ public:
   static constexpr int ReplyKinds = int(Reply::Probes) + 1;
   bool StoreReply(Reply kind);
   // What the last information read (its last attempt) carried: the fields it
-  // stored (InfoFields) and whether its list closed with the bare end frame.
+  // stored (InfoFields), and whether its list came (lines taken to the last
+  // one, whatever keys they held, its end frame there or lost).
   qint32 lastInfoFields() const { return infoFields_; }
-  bool lastInfoEnded() const { return infoEnded_; }
+  bool lastInfoAnswered() const { return infoAnswered_; }
   // The unit's "#B1" checksum reply against the program's CRC, both taken as
   // 16-bit values.
   static bool VoiceCRCMatches(const QString &reply, qint32 crc);
@@ -259,7 +260,7 @@ private:
   quint64 connectionNumber_ = 0;
   bool featuresLine_ = false; // the information list being read had a FEATURES line
   qint32 infoFields_ = 0; // InfoFields stored by the last information read's last attempt
-  bool infoEnded_ = false;
+  bool infoAnswered_ = false;
   int exclusive_ = 0;
   bool ownerCall_ = false; // the exclusive holder's own exchange is running
   // The plain exchange is refused: another caller than the exclusive holder.

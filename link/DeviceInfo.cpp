@@ -197,7 +197,7 @@ bool Comms::StoreReply(Reply kind) {
 
 bool Comms::ReadInfo() {
   infoFields_ = 0;
-  infoEnded_ = false;
+  infoAnswered_ = false;
   if (!portOpen() || CommsBusy)
     return false;
   Busy busy(*this);
@@ -220,7 +220,7 @@ bool Comms::ReadInfo() {
       if (lastAccepted && RxBuf == InfoCode && !featuresLine_)
         app().InfoRead |= InfoFeatures;
     }
-    infoEnded_ = lastAccepted && RxBuf == InfoCode;
+    infoAnswered_ = lastAccepted;
     if (lastAccepted)
       break;
   }
@@ -246,7 +246,7 @@ DeviceInfoRecord readDeviceInfo(Comms &link) {
     record.VBat = a.VBat;
   if (got & InfoRSSI)
     record.RSSI = a.RSSI;
-  record.ended = link.lastInfoEnded();
+  record.answered = link.lastInfoAnswered();
   return record;
 }
 

@@ -27,7 +27,9 @@ struct DeviceInfoRecord {
   std::optional<QString> SerialNum;
   std::optional<float> VBat;
   std::optional<qint16> RSSI;
-  bool ended = false; // the list closed with its bare end frame
+  // The list came: its lines, whatever keys they held, with or without its
+  // end frame.
+  bool answered = false;
 };
 // Comms::ReadInfo (which updates the data model as ever), and what this read
 // set. An attempt that the link starts again drops what the earlier one got.

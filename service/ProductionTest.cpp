@@ -6,6 +6,7 @@
 #include "model/Model.h"
 #include "model/Shared.h"
 #include "platform/widgets/DigitBox.h"
+#include "platform/widgets/Display.h"
 #include "shell/General.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
@@ -33,6 +34,10 @@ const QLatin1String AcceptedReply("#BE1");
 // its page can be destroyed under it (the program closed): every step that
 // waits asks this afterwards, and the run unwinds without touching the page.
 QPointer<ProductionTest> g_run;
+// The connection whose close a finished run has asked for (0: none). Until
+// the general page's tick has carried the close out, that run has not let
+// the unit go: no run starts on it.
+quint64 g_released = 0;
 struct RunAborted {};
 // The run's connection ended or changed while it waited: the run ends there.
 struct ConnectionGone {};
@@ -54,6 +59,10 @@ public:
 private:
   bool owned_;
 };
+
+// Whether connection `number` is the one in force: every end of a connection
+// closes its port, and a new one takes a new number.
+bool inForce(quint64 number) { return comms().LocalCom().PortOpen() && comms().connectionNumber() == number; }
 
 const RunClock g_pcClock;
 const RunClock *g_clock = &g_pcClock;
@@ -104,7 +113,7 @@ ProductionTest::ProductionTest(const QString &name, QWidget *parent) : ToolWindo
     if (!uiBuilt())
       return;
     LabelTest->clear();
-    ProgressBar1->setValue(0);
+    clearBar(ProgressBar1);
     DigitVin->setDigitDisplay(QString());
     DigitSerial->setDigitDisplay(QString());
   });
@@ -121,6 +130,8 @@ ProductionTest::ProductionTest(const QString &name, QWidget *parent) : ToolWindo
 ProductionTest::~ProductionTest() = default;
 
 bool ProductionTest::runInProgress() { return !g_run.isNull(); }
+
+bool ProductionTest::releasePending() { return g_released != 0 && inForce(g_released); }
 
 void ProductionTest::setClock(const RunClock *clock) { g_clock = clock ? clock : &g_pcClock; }
 
@@ -175,14 +186,16 @@ void ProductionTest::buildUi() {
   DigitVin = named<DigitBox>(Frame3, "DigitVin");
   DigitVin->setDigitPlaceHolders(5);
   DigitVin->setDigitFormat(DigitBox::dgDecimal);
+  DigitVin->setDigitDisplay(QString()); // nothing of a unit before a connection reads it
   field(Label4, "Label4", QStringLiteral("VIn:"), DigitVin, 3);
   DigitSerial = named<DigitBox>(Frame3, "DigitSerial");
   DigitSerial->setDigitPlaceHolders(10);
   DigitSerial->setDigitFormat(DigitBox::dgGeneral);
+  DigitSerial->setDigitDisplay(QString());
   field(Label3, "Label3", QStringLiteral("Serial:"), DigitSerial, 4);
   ProgressBar1 = named<QProgressBar>(Frame3, "ProgressBar1");
   ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
+  clearBar(ProgressBar1); // no level until a run reads one
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setFixedWidth(DigitSerial->sizeHint().width());
   field(Label5, "Label5", QStringLiteral("Gsm:"), ProgressBar1, 5);
@@ -201,7 +214,7 @@ void ProductionTest::setButtons() {
   // operation on the link; the connection stays as the run found it until
   // the run itself lets it go.
   const bool running = runInProgress();
-  Command1->setEnabled(app().CommStarted && !running && !comms().CommsBusy);
+  Command1->setEnabled(app().CommStarted && !running && !releasePending() && !comms().CommsBusy);
   Command2->setEnabled(!running);
 }
 
@@ -236,7 +249,7 @@ void ProductionTest::Command2_Click() {
 }
 
 void ProductionTest::Command1_Click() {
-  if (runInProgress() || !app().CommStarted || comms().CommsBusy)
+  if (runInProgress() || releasePending() || !app().CommStarted || comms().CommsBusy)
     return;
   ensureUi();
   g_run = this;
@@ -283,10 +296,7 @@ void ProductionTest::goOn() {
     throw ConnectionGone{};
 }
 
-bool ProductionTest::connectionHolds() const {
-  // Every end of a connection closes its port; a new one takes a new number.
-  return comms().LocalCom().PortOpen() && comms().connectionNumber() == runConnection_;
-}
+bool ProductionTest::connectionHolds() const { return inForce(runConnection_); }
 
 bool ProductionTest::mayTalk() {
   goOn();
@@ -407,10 +417,10 @@ void ProductionTest::readRunInfo() {
     return;
   info_ = readDeviceInfo(comms());
   goOn();
-  // A list whose end frame was lost still counts as read; each field is
-  // checked where the run needs it (every run decides on the serial, only
+  // A list whose lines came counts as read, its end frame lost or not,
+  // whatever lines it held; each field is checked where the run needs it (every run decides on the serial, only
   // some judge the supply).
-  infoAnswered_ = info_.ended || info_.SerialNum || info_.VBat;
+  infoAnswered_ = info_.answered;
   if (!infoAnswered_) {
     fail(QStringLiteral("Error, el equipo no responde a la lectura de informacion"));
     return;
@@ -465,7 +475,10 @@ void ProductionTest::gsmCheck() {
       fail(QString::fromLatin1(messages[state]));
   }
   // The level this run read, none when it read none.
-  ProgressBar1->setValue(std::clamp(int(info_.RSSI.value_or(0)), 0, 100));
+  if (info_.RSSI)
+    ProgressBar1->setValue(std::clamp(int(*info_.RSSI), 0, 100));
+  else
+    clearBar(ProgressBar1);
 }
 
 void ProductionTest::writeSerial() {
@@ -492,6 +505,7 @@ void ProductionTest::releaseConnection() {
   if (!app().CommStarted)
     return;
   released_ = true;
+  g_released = runConnection_;
   if (auto *g = dynamic_cast<General *>(PageRegistry::instance().window(QStringLiteral("General"))))
     g->IniCom_Click();
 }

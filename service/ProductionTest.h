@@ -74,6 +74,9 @@ public:
 
   // Whether a run of any test page is going on (they share the one link).
   static bool runInProgress();
+  // Whether a finished run's close of its connection is still to be carried
+  // out (the general page's next tick does it): no run starts meanwhile.
+  static bool releasePending();
   const TestReading &lastReading() const { return reading_; }
 
   // nullptr: the PC's clock again.

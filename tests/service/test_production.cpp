@@ -4,6 +4,7 @@
 #include "ProductionFixture.h"
 
 #include "model/Shared.h"
+#include "platform/widgets/Display.h"
 #include "service/Test.h"
 #include "service/TestOstrel.h"
 #include "service/TestVelk.h"
@@ -94,6 +95,42 @@ protected:
     general->TimerComms_Timer();
   }
 
+  // A run that passes, then "Iniciar Test" pressed at once, before the
+  // general page's tick has carried out the close the run asked for: the run
+  // has ended, so nothing starts and nothing reaches the unit, and what it
+  // left shown stays. The close then comes, and a new connection may be
+  // tested again.
+  void pressedAgainBeforeTheRelease() {
+    ASSERT_NO_FATAL_FAILURE(connectUnit());
+    page->Timer1_Timer();
+    auto *start = child<QPushButton>(*page, "Command1");
+    QTest::mouseClick(start, Qt::LeftButton);
+    checkMessages();
+    ASSERT_EQ(status(page), "Control de calidad superado con exito");
+    ASSERT_TRUE(app().CommStarted) << "the close is still to come";
+    const QStringList sent = frames();
+    const QString serial = shown(page, "DigitSerial");
+    const QString gsm = displayValue(w<QProgressBar>("ProgressBar1"));
+
+    page->Timer1_Timer();
+    EXPECT_FALSE(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    page->Command1_Click();
+    EXPECT_FALSE(ProductionTest::runInProgress());
+    EXPECT_EQ(status(page), "Control de calidad superado con exito");
+    EXPECT_EQ(shown(page, "DigitSerial"), serial);
+    EXPECT_EQ(displayValue(w<QProgressBar>("ProgressBar1")), gsm);
+    EXPECT_EQ(frames(), sent) << frames().join(" | ").toStdString();
+
+    general->TimerComms_Timer();
+    EXPECT_FALSE(app().CommStarted);
+    EXPECT_EQ(frames(), sent);
+    EXPECT_EQ(status(page), "Control de calidad superado con exito");
+    ASSERT_NO_FATAL_FAILURE(connectUnit());
+    page->Timer1_Timer();
+    EXPECT_TRUE(start->isEnabled()) << "a new connection is not held by the last run";
+  }
+
 private:
   const char *name_, *serial_;
 };
@@ -123,7 +160,13 @@ TEST_F(TestOstrelRun, PassesAndGivesANewUnitItsSerial) {
   // The verdict speaks of that unit: the next connection starts without it.
   ASSERT_NO_FATAL_FAILURE(connectUnit());
   EXPECT_EQ(status(page), "");
-  EXPECT_EQ(w<QProgressBar>("ProgressBar1")->value(), 0);
+  EXPECT_EQ(displayValue(w<QProgressBar>("ProgressBar1")), "") << "no level, not a level of 0";
+}
+
+TEST_F(TestOstrelRun, AFinishedRunKeepsItsVerdictUntilItsRelease) {
+  sim->production.readings = ostrelReadings();
+  expectMessages({"Conecte la bateria", "Desconecte la tension de red"});
+  pressedAgainBeforeTheRelease();
 }
 
 TEST_F(TestOstrelRun, WrongInputsFailTheRunAndAUnitWithASerialKeepsIt) {
@@ -394,7 +437,9 @@ TEST_F(TestOstrelRun, TheTimerFollowsTheConnection) {
   page->Timer1_Timer();
   EXPECT_FALSE(start->isEnabled());
   EXPECT_TRUE(child<QPushButton>(*page, "Command2")->isEnabled());
-  EXPECT_EQ(shown(page, "DigitVin"), "0");
+  EXPECT_EQ(shown(page, "DigitVin"), "") << "nothing of a unit before a connection";
+  EXPECT_EQ(shown(page, "DigitSerial"), "");
+  EXPECT_EQ(displayValue(w<QProgressBar>("ProgressBar1")), "");
   // The page's own button asks the general page to connect.
   child<QPushButton>(*page, "Command2")->click();
   general->TimerComms_Timer();
@@ -458,6 +503,12 @@ TEST_F(TestVelkRun, PassesWithEveryKeyAndWritesTheSerial) {
   EXPECT_EQ(status(page), Passed);
   EXPECT_EQ(serialAtEnd, "1105300007");
   EXPECT_EQ(counter(), "7");
+}
+
+TEST_F(TestVelkRun, AFinishedRunKeepsItsVerdictUntilItsRelease) {
+  check("Check1", true);
+  expectMessages({"Compruebe que la tension del polimetro es menor de 50mV"});
+  pressedAgainBeforeTheRelease();
 }
 
 TEST_F(TestVelkRun, AKeyNeverPressedFailsAfterTheWaitLimit) {
@@ -615,7 +666,7 @@ TEST_F(TestVelkRun, ASecondUnitThatGivesNoInformationFails) {
   EXPECT_EQ(sim->countFrames("F6"), 0) << "no serial is given on what another unit said";
   EXPECT_EQ(serialShown, "") << "not the serial of the unit before";
   EXPECT_EQ(vinShown, "");
-  EXPECT_EQ(w<QProgressBar>("ProgressBar1")->value(), 0);
+  EXPECT_EQ(displayValue(w<QProgressBar>("ProgressBar1")), "");
 }
 
 TEST_F(TestVelkRun, TheInformationReadOfTheRun) {
@@ -634,9 +685,12 @@ TEST_F(TestVelkRun, TheInformationReadOfTheRun) {
       {"no serial", {"VERSION,402", "VBAT,12.5", "RSSI,18"}, 0, {noSerial, noSerial, idle}, false},
       {"no battery", {"VERSION,402", "SERIAL,1105300001", "RSSI,18"}, 0, {noVBat, idle}, false},
       {"battery beyond a single", {"SERIAL,1105300001", "VBAT,1e39", "RSSI,18"}, 0, {noVBat, idle}, false},
-      // A list whose lines came but whose end frame was lost counts as read.
+      // A list whose lines came but whose end frame was lost counts as read,
+      // whatever lines it held.
       {"cut short", {}, 4, {idle}, true},
       {"cut before the battery", {}, 3, {noVBat, idle}, true},
+      {"version and level only", {"VERSION,402", "RSSI,18"}, 0, {noSerial, noVBat, noSerial, idle}, false},
+      {"version and level only, cut short", {"VERSION,402", "RSSI,18"}, 2, {noSerial, noVBat, noSerial, idle}, false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -953,6 +1007,15 @@ TEST_F(TestRun, PassesEveryStage) {
   EXPECT_EQ(frames(), want) << frames().join(" | ").toStdString();
   EXPECT_EQ(status(page), Passed);
   EXPECT_FLOAT_EQ(page->lastReading().A[0], 0.0f);
+}
+
+TEST_F(TestRun, AFinishedRunKeepsItsVerdictUntilItsRelease) {
+  sim->production.readings.clear();
+  for (int k = 1; k <= 8; ++k)
+    sim->production.readings.push_back(stage(k));
+  sim->production.readings.push_back(R());
+  expectMessages({"Compruebe que la tension del polimetro es menor de 50mV"});
+  pressedAgainBeforeTheRelease();
 }
 
 TEST_F(TestRun, BandEdgesAndTheirMessages) {
