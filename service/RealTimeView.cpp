@@ -6,6 +6,7 @@
 #include "model/Model.h"
 #include "model/Shared.h"
 #include "platform/widgets/DigitBox.h"
+#include "platform/widgets/Display.h"
 #include "shell/PageForm.h"
 #include "shell/TextGuards.h"
 
@@ -40,6 +41,15 @@ void RealTimeView::connectionGone() {
   showGone();
   if (shown && uiBuilt())
     RTCText->setText(T(QStringLiteral("Sin comunicacion")));
+}
+
+void RealTimeView::uiReady() {
+  // The design's names, units and "0"s are no unit's: until a connection
+  // has read them the view shows what it shows once one has ended, with an
+  // empty clock.
+  showValues();
+  if (!app().CommStarted)
+    RTCText->clear();
 }
 
 void RealTimeView::activated() {
@@ -182,12 +192,13 @@ DigitBox *RealTimeView::digit(QWidget *parent, const QString &name, int places, 
   d->setObjectName(name);
   d->setDigitPlaceHolders(places);
   d->setDigitFormat(decimal ? DigitBox::dgDecimal : DigitBox::dgGeneral);
+  d->setDigitDisplay(QString());
   return d;
 }
 
 void RealTimeView::valueRow(QGridLayout *grid, int row, int column, QLabel *name, DigitBox *value, QLabel *unit,
-                            bool unitNames) {
-  if (unitNames) {
+                            const std::function<QString()> &blankName) {
+  if (blankName) {
     const int ch = value->fontMetrics().averageCharWidth();
     if (name)
       name->setMinimumWidth(ch * 12);
@@ -201,6 +212,8 @@ void RealTimeView::valueRow(QGridLayout *grid, int row, int column, QLabel *name
       keepCaption(l);
   if (name) {
     bindLabel(name, value);
+    if (blankName)
+      captionDisplay(value, name, blankName);
     grid->addWidget(name, row, column);
   }
   grid->addWidget(value, row, column + 1);
@@ -233,7 +246,8 @@ RealTimeView::MathFrames RealTimeView::mathFrames(QWidget *parent, int registerC
     m.Label_MAT_Name << label(m.FrameCMat, QStringLiteral("Label_MAT_Name") + n, QStringLiteral("Matematico %1:").arg(i));
     m.Digit_MAT << digit(m.FrameCMat, QStringLiteral("Digit_MAT") + n, 6, true);
     m.Label_MAT_Unit << label(m.FrameCMat, QStringLiteral("Label_MAT_Unit") + n, QStringLiteral("Unidad %1").arg(i));
-    valueRow(channels, i, 0, m.Label_MAT_Name[i], m.Digit_MAT[i], m.Label_MAT_Unit[i], true);
+    valueRow(channels, i, 0, m.Label_MAT_Name[i], m.Digit_MAT[i], m.Label_MAT_Unit[i],
+             [i] { return T(QStringLiteral("Canal matematico %1")).arg(i); });
   }
   channels->setColumnStretch(2, 1);
   channels->setRowStretch(4, 1);

@@ -19,6 +19,7 @@
 #include "service/ToolWindow.h"
 
 #include <QList>
+#include <functional>
 
 class DigitBox;
 class LedMedio;
@@ -64,6 +65,7 @@ protected:
 
   void activated() override;
   void deactivated() override;
+  void uiReady() override;
 
   // ---- Building blocks ----
   // The view's layout, of a fixed size, with its top row already in it: the
@@ -79,14 +81,16 @@ protected:
   };
   static LedStrip ledStrip(QGridLayout *grid, int row, int firstColumn, int count, const char *ledName,
                            const char *labelName, const QStringList &captions);
-  // A digit display with its place holders and format.
+  // A digit display with its place holders and format, blank until a
+  // value is shown.
   static DigitBox *digit(QWidget *parent, const QString &name, int places, bool decimal);
   // A value row: name label, digit display, unit label (any may be null),
-  // from `column` on; the labels are bound to the display. `unitNames`: the
-  // labels show names and units the unit sends, and get room for the usual
-  // lengths so that the view keeps its size from one unit to the next.
+  // from `column` on; the labels are bound to the display. With `blankName`
+  // the labels show names and units the unit sends: they get room for the
+  // usual lengths so that the view keeps its size from one unit to the next,
+  // and the display reads as what `blankName` gives while no name is shown.
   static void valueRow(QGridLayout *grid, int row, int column, QLabel *name, DigitBox *value, QLabel *unit,
-                       bool unitNames = false);
+                       const std::function<QString()> &blankName = {});
   static QLabel *label(QWidget *parent, const QString &name, const QString &text);
   // "RTCText", of a fixed size that holds any clock text: the clock changes
   // every tick, and a label of changing size would lay the whole view out

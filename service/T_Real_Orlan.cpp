@@ -45,7 +45,8 @@ void T_Real_Orlan::buildUi() {
     Label_AN_Name << label(Frame1, QStringLiteral("Label_AN_Name") + n, QStringLiteral("Analogica %1:").arg(i));
     Digit_AN << digit(Frame1, QStringLiteral("Digit_AN") + n, 7, true);
     Label_AN_Unit << label(Frame1, QStringLiteral("Label_AN_Unit") + n, QStringLiteral("Unidad"));
-    valueRow(probes, i, 0, Label_AN_Name[i], Digit_AN[i], Label_AN_Unit[i], true);
+    valueRow(probes, i, 0, Label_AN_Name[i], Digit_AN[i], Label_AN_Unit[i],
+             [i] { return T(QStringLiteral("Sonda %1")).arg(i); });
   }
   probes->setColumnStretch(2, 1);
   page->addWidget(Frame1, 0, 0);
@@ -92,8 +93,10 @@ void T_Real_Orlan::buildUi() {
     Label_FL_Name << label(Frame3, QStringLiteral("Label_FL_Name") + n, QStringLiteral("CAUDAL %1:").arg(std::min(i, 7)));
     Digit_FL << digit(Frame3, QStringLiteral("Digit_FL") + n, 6, true);
     Label_FL_Unit << label(Frame3, QStringLiteral("Label_FL_Unit") + n, QStringLiteral("Unidad 0"));
-    valueRow(totals, i, 0, Label_CNT_Name[i], Digit_CNT[i], nullptr, true);
-    valueRow(totals, i, 2, Label_FL_Name[i], Digit_FL[i], Label_FL_Unit[i], true);
+    valueRow(totals, i, 0, Label_CNT_Name[i], Digit_CNT[i], nullptr,
+             [i] { return T(QStringLiteral("Contador %1")).arg(i); });
+    valueRow(totals, i, 2, Label_FL_Name[i], Digit_FL[i], Label_FL_Unit[i],
+             [i] { return T(QStringLiteral("Caudal %1")).arg(i); });
   }
   // Row 8 stays out of sight; the view still writes it.
   for (QWidget *w : std::initializer_list<QWidget *>{Label_CNT_Name[8], Digit_CNT[8], Label_FL_Name[8], Digit_FL[8],

@@ -33,11 +33,11 @@ void T_Real_Pavetra::buildUi() {
     Label_AN_Name << label(Frame1, QStringLiteral("Label_AN_Name") + n, QStringLiteral("Analogica %1:").arg(i));
     Digit_AN << digit(Frame1, QStringLiteral("Digit_AN") + n, 6, true);
     Label_AN_Unit << label(Frame1, QStringLiteral("Label_AN_Unit") + n, QStringLiteral("Unidad %1").arg(i));
-    valueRow(values, i, 0, Label_AN_Name[i], Digit_AN[i], Label_AN_Unit[i], true);
+    valueRow(values, i, 0, Label_AN_Name[i], Digit_AN[i], Label_AN_Unit[i],
+             [i] { return T(QStringLiteral("Entrada analogica %1")).arg(i); });
     Label_AUX_Name << label(Frame1, QStringLiteral("Label_AUX_Name") + n, QStringLiteral("Analogica %1:").arg(i));
+    // No command of the link fills these: they stay blank.
     Digit_AUX << digit(Frame1, QStringLiteral("Digit_AUX") + n, 7, true);
-    // No command of the link fills these: blank, not a 0 that looks measured.
-    Digit_AUX[i]->setDigitDisplay(QString());
     Label_AUX_Unit << label(Frame1, QStringLiteral("Label_AUX_Unit") + n, QStringLiteral("Unidad %1").arg(i));
     valueRow(values, i, 4, Label_AUX_Name[i], Digit_AUX[i], Label_AUX_Unit[i]);
   }

@@ -17,6 +17,7 @@ void ToolWindow::ensureUi() {
   built_ = true;
   buildUi();
   doLoadText();
+  uiReady();
 }
 
 void ToolWindow::LoadText() {

@@ -33,6 +33,8 @@ protected:
   // Creates the controls (once).
   virtual void buildUi() = 0;
   virtual void doLoadText() = 0;
+  // Called once the controls are built and captioned.
+  virtual void uiReady() {}
   // Called when the tool becomes active or stops being active.
   virtual void activated() {}
   virtual void deactivated() {}

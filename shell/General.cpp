@@ -13,6 +13,7 @@
 #include "shell/GeneralPhones.h"
 #include "shell/NumberBox.h"
 #include "shell/PageForm.h"
+#include "platform/widgets/Display.h"
 #include "shell/TextGuards.h"
 
 #include <QAction>
@@ -291,6 +292,7 @@ void General::buildForm() {
   FramePort = frame(this, "FramePort");
   auto *port = new QGridLayout(FramePort);
   Puerto = named<QComboBox>(FramePort, "Puerto");
+  connect(Puerto, &QComboBox::currentIndexChanged, this, &General::showPortDevice);
   SearchBut = named<QPushButton>(FramePort, "SearchBut");
   connect(SearchBut, &QPushButton::clicked, this, &General::SearchBut_Click);
   ModemCheck = named<QCheckBox>(FramePort, "ModemCheck");
@@ -631,7 +633,11 @@ void General::showInfo() {
   VBatText->setText(shown(InfoVBat, StrNum(a.VBat) + QLatin1Char('V')));
   // A unit that cannot measure the level reports 99: the bar stays in range,
   // the number beside it shows what was reported.
-  RSSIBar->setValue((a.InfoRead & InfoRSSI) ? std::clamp<int>(a.RSSI, 0, 32) : 0);
+  // A level not read is no level of 0: the bar shows none.
+  if (a.InfoRead & InfoRSSI)
+    RSSIBar->setValue(std::clamp<int>(a.RSSI, 0, 32));
+  else
+    clearBar(RSSIBar);
   Label9->setText(shown(InfoRSSI, QLatin1Char('(') + QString::number(a.RSSI) + QLatin1Char(')')));
   const QString records = QLatin1Char(' ') + T(QStringLiteral("Registros"));
   MaxHText->setText(shown(InfoLogSize, StrNum(a.LogSize) + records));

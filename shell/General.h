@@ -86,6 +86,8 @@ private:
   void CheckMask_Click();
   void ModemCheck_Click();
   void SearchBut_Click();
+  // The port list's tip and description name the chosen entry's device.
+  void showPortDevice();
   void Leer_Click();
   void Escribir_Click();
   void selectCsm(QRadioButton *option);

@@ -155,8 +155,14 @@ void General::SearchBut_Click() {
   }
   if (Puerto->count() > 0)
     Puerto->setCurrentIndex(0);
-  Puerto->setToolTip(Puerto->currentIndex() >= 0 ? Puerto->currentData(Qt::ToolTipRole).toString() : QString());
   SearchBut->setEnabled(true);
+}
+
+void General::showPortDevice() {
+  // The device behind the chosen entry, for the eye and for assistive tools.
+  const QString device = Puerto->currentIndex() >= 0 ? Puerto->currentData(Qt::ToolTipRole).toString() : QString();
+  Puerto->setToolTip(device);
+  Puerto->setAccessibleDescription(device);
 }
 
 void General::setConnectedState(bool open, std::function<QString()> status) {

@@ -34,6 +34,7 @@ public:
   }
   QPointer<QLabel> label;
   QString fixed;
+  std::function<QString()> whenBlank; // the caption while `label` is blank
 
 protected:
   bool eventFilter(QObject *watched, QEvent *e) override {
@@ -114,7 +115,10 @@ public:
     return QAccessibleWidget::interface_cast(t);
   }
 
-  QVariant currentValue() const override { return bar() ? QVariant(bar()->value()) : QVariant(); }
+  // None for a reset bar (it shows no reading).
+  QVariant currentValue() const override {
+    return bar() && bar()->value() >= bar()->minimum() ? QVariant(bar()->value()) : QVariant();
+  }
   void setCurrentValue(const QVariant &) override {} // shown, not set
   QVariant maximumValue() const override { return bar() ? QVariant(bar()->maximum()) : QVariant(); }
   QVariant minimumValue() const override { return bar() ? QVariant(bar()->minimum()) : QVariant(); }
@@ -183,11 +187,31 @@ bool isDisplayKind(const QWidget *w) {
 
 void captionDisplay(QWidget *display, QLabel *caption) {
   DisplayCaption *c = mark(display);
-  if (!c || (c->label == caption && c->fixed.isEmpty()))
+  if (!c || (c->label == caption && c->fixed.isEmpty() && !c->whenBlank))
     return;
   c->label = caption;
   c->fixed.clear();
+  c->whenBlank = nullptr;
   captionChanged(display);
+}
+
+void captionDisplay(QWidget *display, QLabel *caption, std::function<QString()> whenBlank) {
+  DisplayCaption *c = mark(display);
+  if (!c)
+    return;
+  c->label = caption;
+  c->fixed.clear();
+  c->whenBlank = std::move(whenBlank);
+  captionChanged(display);
+}
+
+void clearBar(QProgressBar *bar) {
+  if (!bar || bar->value() < bar->minimum())
+    return;
+  bar->reset();
+  // reset() sends no valueChanged of its own.
+  QAccessibleValueChangeEvent e(bar, QVariant());
+  QAccessible::updateAccessibility(&e);
 }
 
 void captionDisplay(QWidget *display, const QString &caption) {
@@ -205,7 +229,10 @@ QString displayCaption(const QWidget *w) {
   const DisplayCaption *c = captionOf(w);
   if (!c)
     return {};
-  return c->label ? captionText(c->label->text()) : c->fixed;
+  if (!c->label)
+    return c->fixed;
+  const QString shown = captionText(c->label->text());
+  return shown.isEmpty() && c->whenBlank ? c->whenBlank() : shown;
 }
 
 QString displayValue(const QWidget *w) {
@@ -215,8 +242,11 @@ QString displayValue(const QWidget *w) {
     return plainText(l).trimmed();
   if (auto *d = qobject_cast<const DigitBox *>(w))
     return d->digitDisplay().trimmed();
-  if (auto *b = qobject_cast<const QProgressBar *>(w))
+  if (auto *b = qobject_cast<const QProgressBar *>(w)) {
+    if (b->value() < b->minimum())
+      return {}; // reset: no value shown
     return b->text().isEmpty() ? QString::number(b->value()) : b->text();
+  }
   if (auto *n = qobject_cast<const QLCDNumber *>(w))
     return QString::number(n->value());
   if (isLed(w))

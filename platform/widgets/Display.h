@@ -14,8 +14,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QLabel;
+class QProgressBar;
 class QWidget;
 
 // Whether `w` is of a kind that shows a value rather than takes one.
@@ -27,6 +29,14 @@ bool isDisplayKind(const QWidget *w);
 // alone.
 void captionDisplay(QWidget *display, QLabel *caption);
 void captionDisplay(QWidget *display, const QString &caption);
+// Captioned by `caption` while it shows a text, and by what `whenBlank` gives
+// (asked as the display is read, so it follows the language) while it shows
+// none: a label that holds a name the unit sends is blank until it has.
+void captionDisplay(QWidget *display, QLabel *caption, std::function<QString()> whenBlank);
+
+// A bar that shows no reading (nothing read yet, or nothing current): empty,
+// and read as no value rather than as 0. Assistive tools are told.
+void clearBar(QProgressBar *bar);
 
 // Whether `w` was made a display by captionDisplay.
 bool isCaptionedDisplay(const QWidget *w);

@@ -7,6 +7,7 @@
 #include "RealTimeFixture.h"
 
 #include "model/Shared.h"
+#include "platform/widgets/Display.h"
 #include "service/T_Real_Orlan.h"
 
 #include <QCheckBox>
@@ -27,7 +28,10 @@ protected:
   QCheckBox *box(QWidget *v, int i) { return w<QCheckBox>(v, QString("CheckCambiarEstado%1").arg(i)); }
 };
 
-TEST_F(RealTimeOrlan, BeforeAConnectionShowsItsDesignAndSendsNothing) {
+// Before any connection nothing a unit could say shows: no "0" in a display,
+// no placeholder name or unit, no lit LED, an empty clock. Each display still
+// reads with a caption of its own while its name is blank.
+TEST_F(RealTimeOrlan, BeforeAConnectionShowsNoReadingAndSendsNothing) {
   T_Real_Orlan *v = view();
   ASSERT_NE(v, nullptr);
   EXPECT_TRUE(v->isVisible());
@@ -46,10 +50,18 @@ TEST_F(RealTimeOrlan, BeforeAConnectionShowsItsDesignAndSendsNothing) {
   v->Timer1_Timer();
   EXPECT_TRUE(sim->frames().isEmpty());
   for (DigitBox *d : v->findChildren<DigitBox *>())
-    EXPECT_EQ(d->digitDisplay(), "0") << d->objectName().toStdString();
+    EXPECT_EQ(d->digitDisplay(), "") << d->objectName().toStdString();
   for (LedMedio *l : v->findChildren<LedMedio *>())
     EXPECT_EQ(l->Colore(), LedMedio::Spento) << l->objectName().toStdString();
   EXPECT_EQ(text(v, "RTCText"), "");
+  for (const char *label : {"Label_AN_Name", "Label_AN_Unit", "Label_CNT_Name", "Label_FL_Name", "Label_FL_Unit",
+                            "Label_MAT_Name", "Label_MAT_Unit"})
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(text(v, QString("%1%2").arg(label).arg(i)), "") << label << i;
+  const std::pair<const char *, const char *> captions[] = {
+      {"Digit_AN3", "Sonda 3"}, {"Digit_CNT0", "Contador 0"}, {"Digit_FL7", "Caudal 7"}, {"Digit_MAT1", "Canal matematico 1"}};
+  for (const auto &[display, caption] : captions)
+    EXPECT_EQ(displayCaption(w<DigitBox>(v, display)), caption);
 
   // Inputs 8 ("UPS", the mains failure) to 0 from the left; outputs 0 and 1
   // only; row 8 of the counters never shown.
@@ -470,6 +482,7 @@ TEST_F(RealTimeOrlan, TheEndOfAConnectionTakesTheUnitsNamesWithItsValues) {
     v->Timer1_Timer();
     ASSERT_EQ(text(v, "Label_CNT_Name0"), "Pulsos");
     ASSERT_EQ(text(v, "Label_MAT_Unit0"), "l");
+    EXPECT_EQ(displayCaption(w<DigitBox>(v, "Digit_CNT0")), "Pulsos");
 
     if (QString(end) == "lost link") {
       sim->closeMaster();
@@ -481,6 +494,7 @@ TEST_F(RealTimeOrlan, TheEndOfAConnectionTakesTheUnitsNamesWithItsValues) {
                              "Label_MAT_Name0", "Label_MAT_Unit0"})
       EXPECT_EQ(text(v, name), "") << name;
     EXPECT_EQ(digits(v, "Digit_CNT0"), "");
+    EXPECT_EQ(displayCaption(w<DigitBox>(v, "Digit_CNT0")), "Contador 0") << "a display without a name still reads";
     EXPECT_EQ(colour(v, "Led_D0"), LedMedio::Spento);
     EXPECT_EQ(text(v, "RTCText"), "Sin comunicacion");
   }

@@ -35,7 +35,9 @@ TEST_F(RealTimePavetra, ShowsTheAuxiliaryCaptionsAndBlankDisplays) {
     EXPECT_EQ(text(v, QString("Label_AUX_Name%1").arg(i)), names[i]);
     EXPECT_EQ(text(v, QString("Label_AUX_Unit%1").arg(i)), units[i]);
     EXPECT_EQ(digits(v, QString("Digit_AUX%1").arg(i)), "");
-    EXPECT_EQ(digits(v, QString("Digit_AN%1").arg(i)), "0");
+    EXPECT_EQ(digits(v, QString("Digit_AN%1").arg(i)), "") << "no unit has said it";
+    EXPECT_EQ(text(v, QString("Label_AN_Name%1").arg(i)), "");
+    EXPECT_EQ(text(v, QString("Label_AN_Unit%1").arg(i)), "");
   }
   EXPECT_EQ(v->findChildren<LedMedio *>().size(), 8 + 16);
   EXPECT_LT(w<LedMedio>(v, "Led_D7")->x(), w<LedMedio>(v, "Led_D0")->x());

@@ -7,6 +7,7 @@
 #include "shell/Aut_Voz.h"
 #include "shell/General.h"
 #include "platform/core/CommPort.h"
+#include "platform/widgets/Display.h"
 #include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimUnit.h"
@@ -100,6 +101,24 @@ TEST_F(GeneralDeviceTest, PortListHoldsOnlyTheMappedUnit) {
   ASSERT_EQ(ports->count(), 1);
   EXPECT_EQ(ports->itemText(0), "COM 123");
   EXPECT_EQ(ports->itemData(0, Qt::ToolTipRole).toString(), sim->slavePath());
+}
+
+// The list's tip and description name the device behind the entry chosen,
+// whichever it is, as the choice changes.
+TEST_F(GeneralDeviceTest, ThePortListNamesTheDeviceOfTheChosenEntry) {
+  SimUnit other;
+  ASSERT_TRUE(other.ok());
+  ASSERT_TRUE(ports.map(5, other.slavePath()));
+  click("SearchBut");
+  auto *list = w<QComboBox>("Puerto");
+  ASSERT_EQ(list->count(), 2);
+  const std::pair<const char *, QString> rows[] = {
+      {"COM 123", sim->slavePath()}, {"COM 5", other.slavePath()}, {"COM 123", sim->slavePath()}};
+  for (const auto &[entry, device] : rows) {
+    list->setCurrentIndex(list->findText(entry));
+    EXPECT_EQ(list->toolTip(), device) << entry;
+    EXPECT_EQ(list->accessibleDescription(), device) << entry;
+  }
 }
 
 TEST_F(GeneralDeviceTest, ConnectReadChangeWriteDisconnect) {
@@ -338,7 +357,7 @@ TEST_F(GeneralDeviceTest, TheUnitsInformationGoesWithItsConnectionAtOnce) {
     }
     for (const char *info : {"FirmText", "SerialText", "VBatText", "Label9", "MaxHText", "UsedHText"})
       EXPECT_EQ(w<QLabel>(info)->text(), "") << info;
-    EXPECT_EQ(w<QProgressBar>("RSSIBar")->value(), 0);
+    EXPECT_EQ(displayValue(w<QProgressBar>("RSSIBar")), "") << "no level, not a level of 0";
     EXPECT_TRUE(w<QLabel>("WarningText")->isHidden());
   }
 }
@@ -432,7 +451,7 @@ TEST_F(GeneralDeviceTest, ANewConnectionShowsNothingOfTheUnitBefore) {
     EXPECT_EQ(w<QLabel>("FirmText")->text(), c.firm) << c.name;
     for (const char *info : {"SerialText", "VBatText", "Label9", "MaxHText", "UsedHText"})
       EXPECT_EQ(w<QLabel>(info)->text(), "") << c.name << " " << info;
-    EXPECT_EQ(w<QProgressBar>("RSSIBar")->value(), 0) << c.name;
+    EXPECT_EQ(displayValue(w<QProgressBar>("RSSIBar")), "") << c.name;
     EXPECT_EQ(voice->findChild<QLabel *>("StateLabel")->text(), "") << c.name;
     voice->Timer1_Timer();
     EXPECT_FALSE(voice->findChild<QPushButton *>("ReadBut")->isEnabled()) << c.name;

@@ -80,8 +80,11 @@ QString shownValue(QWidget *w) {
     return shownText(l);
   if (auto *d = qobject_cast<DigitBox *>(w))
     return d->digitDisplay().trimmed();
-  if (auto *b = qobject_cast<QProgressBar *>(w))
+  if (auto *b = qobject_cast<QProgressBar *>(w)) {
+    if (b->value() < b->minimum())
+      return {}; // reset: an empty bar
     return b->text().isEmpty() ? QString::number(b->value()) : b->text();
+  }
   return {};
 }
 
