@@ -572,7 +572,7 @@ QList<RefusedField> ShownRefusedFields() {
   return out;
 }
 
-QString RefusedFieldMessage(const RefusedField &f) {
+QString RefusedFieldPlace(const RefusedField &f) {
   QString where = f.page;
   if (f.record >= 0)
     where += QLatin1String(", ") + QString::number(f.record);
@@ -581,8 +581,12 @@ QString RefusedFieldMessage(const RefusedField &f) {
   where += QLatin1String(", ") + f.caption;
   if (const QString text = f.text.trimmed(); !text.isEmpty())
     where += QLatin1String(": ") + Visible(text);
+  return where;
+}
+
+QString RefusedFieldMessage(const RefusedField &f) {
   return T("No se envio la configuracion: un campo tiene un valor no valido (marcado en rojo).") + QLatin1Char('\n') +
-         where;
+         RefusedFieldPlace(f);
 }
 
 const QStringList &lastUploadNotices() { return notices(); }

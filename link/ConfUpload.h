@@ -73,9 +73,12 @@ QString UploadTextFaultMessage(const UploadTextFault &fault);
 // clears the pages.
 QList<RefusedField> ShownRefusedFields();
 
-// The message shown when a refused field stops the upload: the page, the
-// record and alarm configuration where there are several, and the field's
-// caption.
+// Where a refused field is: the page, the record and alarm configuration
+// where there are several, the field's caption and what it holds.
+QString RefusedFieldPlace(const RefusedField &field);
+
+// The message shown when a refused field stops the upload: what the upload
+// did not do, and where the field is.
 QString RefusedFieldMessage(const RefusedField &field);
 
 // Notices of the last upload that was sent (empty when it had none or failed).

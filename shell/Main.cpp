@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "link/ConfUpload.h"
 #include "model/Dialogs.h"
 #include "model/Ini.h"
 #include "model/Lang.h"
@@ -283,6 +284,24 @@ void Main::NodeClick(const QString &key) {
   tree_->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+// A save is never refused for a field its page refuses (a close does not ask,
+// and the rest of the work would be lost with it): the file holds that
+// field's last accepted value, the one the model kept, and the user is told
+// which fields those are: the ones that would stop an upload, named as it
+// names them.
+void tellRefusedKept() {
+  const QList<RefusedField> refused = ShownRefusedFields();
+  if (refused.isEmpty())
+    return;
+  QStringList text{T(QStringLiteral("Se guardo el archivo de configuracion, pero estos campos tienen un valor no valido "
+                                    "(marcado en rojo): el archivo guarda su ultimo valor aceptado."))};
+  for (const RefusedField &f : refused)
+    text << RefusedFieldPlace(f);
+  MsgBox(text.join(QLatin1Char('\n')), MsgButtons::Ok, MsgIcon::Exclamation);
+}
+} // namespace
+
 bool Main::SaveConf() {
   const QString file = app().ConfFile;
   if (file.isEmpty())
@@ -291,8 +310,11 @@ bool Main::SaveConf() {
   IniBatch batch(file);
   WriteIni(app().ProductKey, QStringLiteral("General"), QStringLiteral("VERSION"), file);
   PageRegistry::instance().forEachPage(PageOrder::Files, [](const QString &, ConfigPageInterface &p) { p.SaveConf(); });
-  if (batch.commit())
+  if (batch.commit()) {
+    busy.restore();
+    tellRefusedKept();
     return true;
+  }
   busy.restore();
   MsgBox(T(QStringLiteral("No se pudo guardar el archivo de configuracion")) + QStringLiteral("\n") +
              QDir::toNativeSeparators(file) + QStringLiteral("\n") + batch.errorText(),

@@ -361,6 +361,10 @@ TEST_F(FileRoundTrip, TheMainWindowsFileBringsBackEveryFieldIntoItsOwnPlace) {
       buildPages(PageRegistry::order(PageOrder::Files));
 
     app().ConfFile = tmp.filePath(QStringLiteral("%1.vdk").arg(int(&pass - Passes)));
+    // Built pages refuse fillers their boxes cannot take (a fraction in a
+    // whole-number box): the save says the file holds the model's value.
+    if (pass.built)
+      scripted().expectMessage(QStringLiteral("Se guardo el archivo de configuracion, pero"));
     ASSERT_TRUE(main->SaveConf());
     clearModel();
     app().ConfFile = tmp.filePath(QStringLiteral("%1.vdk").arg(int(&pass - Passes)));
