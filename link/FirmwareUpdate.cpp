@@ -1,5 +1,6 @@
 #include "link/FirmwareUpdate.h"
 
+#include "model/Model.h"
 #include "platform/core/CommPort.h"
 
 #include <QElapsedTimer>
@@ -71,6 +72,10 @@ FirmwareUpdate::Result FirmwareUpdate::run(const QByteArray &image, const QByteA
   hold.TxSer(QStringLiteral("#F0"), waits.eraseAck);
   if (link_.RxBuf != QLatin1String("#DWLD_ERASING"))
     return failWith(Failure::EraseNotStarted);
+  // The firmware whose version the unit reported is being erased: that
+  // version is no longer the unit's, whatever follows.
+  app().InfoRead &= ~qint32(InfoVersion);
+  emit link_.infoChanged();
   hold.RxSer(waits.erased);
   if (link_.RxBuf != QLatin1String("#DWLD_READY"))
     return failWith(Failure::EraseNotFinished);

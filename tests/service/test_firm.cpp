@@ -146,6 +146,7 @@ TEST_F(FirmTest, TheEndOfAnUpdateEndsTheConnectionAndTheUnitsInformation) {
   scripted().expectMessage("NO CORTE LA ALIMENTACION");
   click("StarBut");
   ASSERT_EQ(status(), "Escribiendo imagen en flash, espere a que el led parpadee de nuevo...");
+  EXPECT_EQ(info("FirmText"), "") << "the version read before the erase is no longer the unit's";
 
   QSignalSpy ended(&comms(), &Comms::connectionEnded);
   general->TimerComms_Timer();
