@@ -105,6 +105,9 @@ QList<RefusedField> ConfigPage::refusedFields() {
   if (!built_)
     return out;
   const QString page = pageCaption();
+  // The captions in the language in force: a page not shown since the
+  // language changed still holds the last one's.
+  doLoadText();
   for (QLineEdit *box : refusedBoxes()) {
     if (!valueSent(box))
       continue;
@@ -113,7 +116,7 @@ QList<RefusedField> ConfigPage::refusedFields() {
   }
   for (const Kept &k : kept_)
     if (k.box && k.sent)
-      out.append({page, k.at.record, k.at.slot, k.caption, k.text});
+      out.append({page, k.at.record, k.at.slot, captionOf(k.box), k.text});
   return out;
 }
 
@@ -123,7 +126,7 @@ void ConfigPage::keepRefused() {
     return;
   for (QLineEdit *box : refusedBoxes()) {
     const FieldRecord at = recordOf(box);
-    Kept k{box, at, captionOf(box), box->text(), valueSent(box)};
+    Kept k{box, at, box->text(), valueSent(box)};
     auto same = std::find_if(kept_.begin(), kept_.end(), [&](const Kept &o) { return o.box == box && o.at == at; });
     if (same != kept_.end())
       *same = k;

@@ -128,7 +128,6 @@ private:
   struct Kept {
     QPointer<QLineEdit> box;
     FieldRecord at;
-    QString caption;
     QString text;
     bool sent = true; // its value was to be sent
   };

@@ -155,6 +155,9 @@ void General::SearchBut_Click() {
   }
   if (Puerto->count() > 0)
     Puerto->setCurrentIndex(0);
+  // The first entry became current as it was added, before its device was
+  // known to it.
+  showPortDevice();
   SearchBut->setEnabled(true);
 }
 

@@ -112,8 +112,9 @@ TEST_F(GeneralDeviceTest, ThePortListNamesTheDeviceOfTheChosenEntry) {
   click("SearchBut");
   auto *list = w<QComboBox>("Puerto");
   ASSERT_EQ(list->count(), 2);
+  // The entry a scan leaves chosen, then each choice in turn.
   const std::pair<const char *, QString> rows[] = {
-      {"COM 123", sim->slavePath()}, {"COM 5", other.slavePath()}, {"COM 123", sim->slavePath()}};
+      {"COM 5", other.slavePath()}, {"COM 123", sim->slavePath()}, {"COM 5", other.slavePath()}};
   for (const auto &[entry, device] : rows) {
     list->setCurrentIndex(list->findText(entry));
     EXPECT_EQ(list->toolTip(), device) << entry;

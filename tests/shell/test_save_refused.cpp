@@ -54,45 +54,47 @@ protected:
 };
 
 TEST_F(SaveRefused, TheSaveKeepsTheLastAcceptedValuesAndSaysWhichFields) {
+  storeStartSettings(QStringLiteral(" 1"), QStringLiteral(" 1"));
+  main = std::make_unique<Main>();
+  main->show();
+
+  // Accepted values first, then refused texts over them.
+  main->NodeClick(QStringLiteral("CTimer0_3"));
+  QLineEdit *period = box("CTimer", "Period_0");
+  ASSERT_NE(period, nullptr);
+  pageWidget("CTimer")->findChild<QCheckBox *>(QStringLiteral("TimerHabil_0"))->click();
+  type(period, QStringLiteral("30"));
+  main->NodeClick(QStringLiteral("General"));
+  QLineEdit *resend = box("General", "RENVT");
+  ASSERT_NE(resend, nullptr);
+  type(resend, QStringLiteral("7"));
+  save(dir.filePath(QStringLiteral("clean.vdk"))); // nothing refused: nothing more is said
+  EXPECT_TRUE(scripted().allConsumed());
+  EXPECT_TRUE(scripted().seenMessages.isEmpty());
+
+  type(resend, QStringLiteral("zz9"));
+  main->NodeClick(QStringLiteral("CTimer0_3"));
+  type(period, QStringLiteral("abc"));
+  main->NodeClick(QStringLiteral("General"));
+  // Each language in turn; the timer page is not shown again after the
+  // change, and still speaks the new one.
   const struct {
-    const char *language;
+    qint16 language;
     const char *message;
   } rows[] = {
-      {" 1", "Se guardo el archivo de configuracion, pero estos campos tienen un valor no valido (marcado en rojo): "
-             "el archivo guarda su ultimo valor aceptado.\n"
-             "Temporizadores / Ciclicos, 0, Periodo (Seg.): abc\n"
-             "General, Tiempo reenvios: zz9"},
-      {" 2", "The configuration file was saved, but these fields hold a value that is not valid (marked in red): "
-             "the file holds their last accepted value.\n"
-             "Timers / Cyclic, 0, Period (Sec.): abc\n"
-             "General, Resend time: zz9"},
+      {1, "Se guardo el archivo de configuracion, pero estos campos tienen un valor no valido (marcado en rojo): "
+          "el archivo guarda su ultimo valor aceptado.\n"
+          "Temporizadores / Ciclicos, 0, Periodo (Seg.): abc\n"
+          "General, Tiempo reenvios: zz9"},
+      {2, "The configuration file was saved, but these fields hold a value that is not valid (marked in red): "
+          "the file holds their last accepted value.\n"
+          "Timers / Cyclic, 0, Period (Sec.): abc\n"
+          "General, Resend time: zz9"},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.language);
-    storeStartSettings(QString::fromLatin1(row.language), QStringLiteral(" 1"));
-    main = std::make_unique<Main>();
-    main->show();
-
-    // Accepted values first, then refused texts over them.
-    main->NodeClick(QStringLiteral("CTimer0_3"));
-    QLineEdit *period = box("CTimer", "Period_0");
-    ASSERT_NE(period, nullptr);
-    pageWidget("CTimer")->findChild<QCheckBox *>(QStringLiteral("TimerHabil_0"))->click();
-    type(period, QStringLiteral("30"));
-    main->NodeClick(QStringLiteral("General"));
-    QLineEdit *resend = box("General", "RENVT");
-    ASSERT_NE(resend, nullptr);
-    type(resend, QStringLiteral("7"));
-    const QString clean = dir.filePath(QStringLiteral("clean.vdk"));
-    save(clean); // nothing refused: nothing more is said
-    EXPECT_TRUE(scripted().allConsumed());
-    EXPECT_TRUE(scripted().seenMessages.isEmpty());
-
-    type(resend, QStringLiteral("zz9"));
-    main->NodeClick(QStringLiteral("CTimer0_3"));
-    type(period, QStringLiteral("abc"));
-    main->NodeClick(QStringLiteral("General"));
-    const QString file = dir.filePath(QStringLiteral("refused.vdk"));
+    lang().LangSel = row.language;
+    const QString file = dir.filePath(QStringLiteral("refused-%1.vdk").arg(row.language));
     save(file, QStringLiteral("\n"));
     ASSERT_EQ(scripted().seenMessages.size(), 1);
     EXPECT_EQ(scripted().seenMessages.first(), QString::fromLatin1(row.message));
@@ -100,12 +102,7 @@ TEST_F(SaveRefused, TheSaveKeepsTheLastAcceptedValuesAndSaysWhichFields) {
     EXPECT_EQ(ReadIni(QStringLiteral("GENERAL"), QStringLiteral("RENVT"), file).trimmed(), "7");
     // The rest of the file is there, as in the save before.
     EXPECT_EQ(ReadIni(QStringLiteral("General"), QStringLiteral("VERSION"), file), app().ProductKey);
-
     scripted().seenMessages.clear();
-    main.reset();
-    PageRegistry::instance().destroyAll();
-    resetAppState();
-    setEditionValues(build);
   }
 }
 
