@@ -418,8 +418,8 @@ void ProductionTest::readRunInfo() {
   info_ = readDeviceInfo(comms());
   goOn();
   // A list whose lines came counts as read, its end frame lost or not,
-  // whatever lines it held; each field is checked where the run needs it (every run decides on the serial, only
-  // some judge the supply).
+  // whatever lines it held; each field is checked where the run needs it
+  // (every run decides on the serial, only some judge the supply).
   infoAnswered_ = info_.answered;
   if (!infoAnswered_) {
     fail(QStringLiteral("Error, el equipo no responde a la lectura de informacion"));

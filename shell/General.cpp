@@ -9,11 +9,11 @@
 #include "model/Model.h"
 #include "model/Shared.h"
 #include "platform/core/CommPort.h"
+#include "platform/widgets/Display.h"
 #include "shell/CheckText.h"
 #include "shell/GeneralPhones.h"
 #include "shell/NumberBox.h"
 #include "shell/PageForm.h"
-#include "platform/widgets/Display.h"
 #include "shell/TextGuards.h"
 
 #include <QAction>
@@ -632,8 +632,8 @@ void General::showInfo() {
   SerialText->setText(shown(InfoSerial, a.SerialNum));
   VBatText->setText(shown(InfoVBat, StrNum(a.VBat) + QLatin1Char('V')));
   // A unit that cannot measure the level reports 99: the bar stays in range,
-  // the number beside it shows what was reported.
-  // A level not read is no level of 0: the bar shows none.
+  // the number beside it shows what was reported. A level not read is no
+  // level of 0: the bar shows none.
   if (a.InfoRead & InfoRSSI)
     RSSIBar->setValue(std::clamp<int>(a.RSSI, 0, 32));
   else
