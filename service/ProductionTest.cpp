@@ -34,9 +34,9 @@ const QLatin1String AcceptedReply("#BE1");
 // its page can be destroyed under it (the program closed): every step that
 // waits asks this afterwards, and the run unwinds without touching the page.
 QPointer<ProductionTest> g_run;
-// The connection whose close a finished run has asked for (0: none). Until
-// the general page's tick has carried the close out, that run has not let
-// the unit go: no run starts on it.
+// The connection whose close a run has asked for (0: none): from then on that
+// run expects its connection to end, and until the general page's tick has
+// carried the close out no run starts on it.
 quint64 g_released = 0;
 struct RunAborted {};
 // The run's connection ended or changed while it waited: the run ends there.
@@ -254,7 +254,6 @@ void ProductionTest::Command1_Click() {
   ensureUi();
   g_run = this;
   runConnection_ = comms().connectionNumber();
-  released_ = false;
   setButtons();
   // Nothing of an earlier run is judged again.
   reading_ = TestReading();
@@ -292,7 +291,7 @@ void ProductionTest::status(const QString &text) { LabelTest->setText(text); }
 void ProductionTest::goOn() {
   if (!g_run)
     throw RunAborted{};
-  if (!g_run->released_ && !g_run->connectionHolds())
+  if (g_released != g_run->runConnection_ && !g_run->connectionHolds())
     throw ConnectionGone{};
 }
 
@@ -504,7 +503,6 @@ void ProductionTest::releaseConnection() {
   // never be one that starts a connection.
   if (!app().CommStarted)
     return;
-  released_ = true;
   g_released = runConnection_;
   if (auto *g = dynamic_cast<General *>(PageRegistry::instance().window(QStringLiteral("General"))))
     g->IniCom_Click();

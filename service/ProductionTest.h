@@ -180,7 +180,6 @@ private:
   bool failed_ = false;  // the run's failure flag
   QString newSerial_;    // the serial allocated in this run, "" until then
   quint64 runConnection_ = 0; // Comms::connectionNumber() when the run started
-  bool released_ = false;       // the run has asked for the connection to close
 
   QLabel *Titulo = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
   QGroupBox *Frame3 = nullptr;
