@@ -73,13 +73,15 @@ bool Comms::ParseInfoLine() {
   const QString key = GetField(1).mid(6);
   const QString value = GetField(2);
   // A value that does not convert leaves its field as it was, and unread:
-  // what the unit said last is not what it says now.
+  // what the unit said last is not what it says now, even when an earlier
+  // line of the same list gave the key a value that fitted.
   auto read = [&a, this](InfoFields field, bool stored) {
     if (stored) {
       a.InfoRead |= field;
       infoFields_ |= field;
     } else {
       a.InfoRead &= ~field;
+      infoFields_ &= ~field;
     }
   };
   if (key == QLatin1String("VERSION"))

@@ -117,13 +117,17 @@ ProductionTest::ProductionTest(const QString &name, QWidget *parent) : ToolWindo
     DigitVin->setDigitDisplay(QString());
     DigitSerial->setDigitDisplay(QString());
   });
-  // The supply and serial shown are the connected unit's: nothing once its
-  // connection is over. (A run on that connection ends at its next step.)
+  // The supply shown is the connected unit's: nothing once its connection is
+  // over. So is the serial, unless this page's run let the connection go:
+  // the serial it wrote and read back is part of its result, and stays with
+  // the verdict until the next connection starts. (A run whose connection
+  // ends under it stops at its next step, with no serial shown.)
   connect(&comms(), &Comms::connectionEnded, this, [this] {
     if (!uiBuilt())
       return;
     DigitVin->setDigitDisplay(QString());
-    DigitSerial->setDigitDisplay(QString());
+    if (released_ != comms().connectionNumber())
+      DigitSerial->setDigitDisplay(QString());
   });
 }
 
@@ -504,6 +508,7 @@ void ProductionTest::releaseConnection() {
   if (!app().CommStarted)
     return;
   g_released = runConnection_;
+  released_ = runConnection_;
   if (auto *g = dynamic_cast<General *>(PageRegistry::instance().window(QStringLiteral("General"))))
     g->IniCom_Click();
 }

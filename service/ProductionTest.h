@@ -180,6 +180,7 @@ private:
   bool failed_ = false;  // the run's failure flag
   QString newSerial_;    // the serial allocated in this run, "" until then
   quint64 runConnection_ = 0; // Comms::connectionNumber() when the run started
+  quint64 released_ = 0;      // the connection this page's last run let go (0: none)
 
   QLabel *Titulo = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
   QGroupBox *Frame3 = nullptr;

@@ -170,7 +170,6 @@ void Aut_Voz::doLoadText() {
   PhoneLabel->setText(T(QStringLiteral("Telefono:")));
   ReadBut->setText(T(QStringLiteral("Leer")));
   SearchBut->setText(T(QStringLiteral("Buscar")));
-  StateLabel->setText(T(QStringLiteral("Preparado")));
   WriteBut->setText(T(QStringLiteral("Escribir")));
   Warning->setAccessibleName(T(QStringLiteral("Aviso")));
   WarningText->setText(T(QStringLiteral("La version de firmware del")) + QLatin1Char(' ') + app().ProductName +
@@ -182,6 +181,11 @@ void Aut_Voz::doLoadText() {
   bindCaption(StateLabel, T(QStringLiteral("Estado")));
   bindCaption(PBar, T(QStringLiteral("Progreso")));
   fillMacros();
+}
+
+void Aut_Voz::doLoadTextStates() {
+  // A new language starts the transfer status over.
+  StateLabel->setText(T(QStringLiteral("Preparado")));
 }
 
 void Aut_Voz::doClear() {

@@ -35,6 +35,7 @@ public:
 protected:
   void buildUi() override;
   void doLoadText() override;
+  void doLoadTextStates() override;
   void doClear() override;
   bool clearLoadsData() const override { return false; }
   void doLoadData() override;

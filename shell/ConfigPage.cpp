@@ -21,13 +21,16 @@ void ConfigPage::ensureUi() {
   built_ = true;
   buildUi();
   doLoadText();
+  doLoadTextStates();
   doLoadData();
   loaded_ = true;
 }
 
 void ConfigPage::LoadText() {
-  if (built_)
-    doLoadText();
+  if (!built_)
+    return;
+  doLoadText();
+  doLoadTextStates();
 }
 
 void ConfigPage::showPage() {
@@ -105,8 +108,9 @@ QList<RefusedField> ConfigPage::refusedFields() {
   if (!built_)
     return out;
   const QString page = pageCaption();
-  // The captions in the language in force: a page not shown since the
-  // language changed still holds the last one's.
+  // The captions in the language in force (a page not shown since the
+  // language changed still holds the last one's), and nothing more: the
+  // save or upload that asks leaves every page's report as it was.
   doLoadText();
   for (QLineEdit *box : refusedBoxes()) {
     if (!valueSent(box))

@@ -72,7 +72,14 @@ protected:
   // call markUiBuilt() there instead.
   virtual void buildUi() {}
   void markUiBuilt() { built_ = true; }
+  // The captions in the language in force, and nothing else: a caption
+  // refresh (refusedFields, before a save or an upload names a field) runs
+  // it alone, so it must leave every status, selection and value as it is.
   virtual void doLoadText() = 0;
+  // What a whole text load (LoadText, and the building of the controls) sets
+  // besides the captions: a status back to its first words, displays worded
+  // again. Never run by a caption refresh.
+  virtual void doLoadTextStates() {}
   // Selects the record or group shown; the base has already stored and loads
   // afterwards. Pages without records ignore it.
   virtual void doChangeIndex(qint16 newIndex) { Q_UNUSED(newIndex); }

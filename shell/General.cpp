@@ -391,7 +391,6 @@ void General::buildForm() {
 // ---- Page interface -----------------------------------------------------------
 
 void General::doLoadText() {
-  captionsFor_ = captionKey();
   setWindowTitle(T(QStringLiteral("Configuracion general")));
   Anadir->setText(T(QStringLiteral("Añadir")));
   Borrar->setText(T(QStringLiteral("Borrar")));
@@ -443,7 +442,6 @@ void General::doLoadText() {
     PrioBox->setItemText(p, T(QStringLiteral("Prio.")) + QLatin1Char(' ') + QString::number(p));
   for (int i = 1; i < Privilegios->count(); ++i)
     Privilegios->setItemText(i, T(QLatin1String(kPrivileges[i])));
-  showInfo();
 
   // The boxes inside a frame are named by the frame's caption.
   NameBox->setAccessibleName(FrameNombre->title());
@@ -455,11 +453,19 @@ void General::doLoadText() {
   Puerto->setAccessibleName(FramePort->title());
   CallNum->setAccessibleName(QStringLiteral("Modem"));
   MaskSelection->setAccessibleName(CheckMask->text());
-  if (status_)
-    ComStat->setText(status_());
   bindCaption(ComStat, T(QStringLiteral("Estado de la comunicacion")));
   bindCaption(Label9, Label5->text());
   bindCaption(PBar, T(QStringLiteral("Progreso")));
+}
+
+void General::doLoadTextStates() {
+  // The status line and the device information worded again; the tick does
+  // the whole text load again only when the language or the connection
+  // changed since this one.
+  captionsFor_ = captionKey();
+  showInfo();
+  if (status_)
+    ComStat->setText(status_());
 }
 
 

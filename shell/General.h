@@ -64,6 +64,7 @@ public:
 protected:
   void buildUi() override;
   void doLoadText() override;
+  void doLoadTextStates() override;
   void doClear() override;
   void doLoadData() override;
   void doStoreData() override;

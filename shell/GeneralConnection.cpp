@@ -162,8 +162,15 @@ void General::SearchBut_Click() {
 }
 
 void General::showPortDevice() {
-  // The device behind the chosen entry, for the eye and for assistive tools.
-  const QString device = Puerto->currentIndex() >= 0 ? Puerto->currentData(Qt::ToolTipRole).toString() : QString();
+  // The device behind the chosen entry, for the eye and for assistive tools:
+  // the one the open connection uses, else the one a connection would open,
+  // from the same lookup (the map may have changed since the scan).
+  QString device;
+  if (const int n = selectedPortNumber(); n > 0) {
+    const CommPort &port = comms().LocalCom();
+    device = port.PortOpen() && port.commPort() == n ? port.deviceName() : CommPort::devicePath(n);
+    Puerto->setItemData(Puerto->currentIndex(), device, Qt::ToolTipRole);
+  }
   Puerto->setToolTip(device);
   Puerto->setAccessibleDescription(device);
 }
@@ -197,6 +204,8 @@ void General::setConnectedState(bool open, std::function<QString()> status) {
   IniCom->setText(open ? T(QStringLiteral("Cerrar comunicacion")) : T(QStringLiteral("Iniciar comunicacion")));
   Leer->setEnabled(open);
   Escribir->setEnabled(open);
+  // The device named is the one this start opened, or would open now.
+  showPortDevice();
 }
 
 void General::offerClockSync() {

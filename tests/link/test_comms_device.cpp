@@ -166,6 +166,12 @@ TEST_F(CommsTest, TheInformationReadIsWhatTheLastReadCarried) {
   link->ReadInfo();
   EXPECT_EQ(app().InfoRead, (InfoShown | InfoFeatures) & ~(InfoVBat | InfoRSSI));
   EXPECT_EQ(app().VBat, 12.5f);
+  // A key given twice in one list: its last line decides.
+  sim->state.infoLines = {"VERSION,402", "SERIAL,1105300001", "VBAT,11.5", "VBAT,1e39", "RSSI,18", "RSSI,70000"};
+  link->ReadInfo();
+  EXPECT_EQ(app().InfoRead & (InfoVBat | InfoRSSI | InfoSerial), InfoSerial);
+  EXPECT_FALSE(link->lastInfoFields() & (InfoVBat | InfoRSSI));
+  sim->state.infoLines.clear();
   sim->addFault(Fault::NoReply, "44");
   link->ReadInfo();
   EXPECT_EQ(app().InfoRead, InfoFeatures);

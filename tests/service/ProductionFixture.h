@@ -95,8 +95,9 @@ protected:
   }
   // Connects, clicks "Iniciar Test" (the run ends before the click returns)
   // and lets the general page's next tick release the unit, as the run asks.
-  // The serial the run left shown is kept in serialAtEnd: once the unit is
-  // released the page shows nothing of it.
+  // The serial the run left shown is kept in serialAtEnd: it is part of the
+  // run's result and stays shown once the unit is released, while the supply,
+  // a live value, goes.
   void runTest(ProductionTest *page) {
     ASSERT_NO_FATAL_FAILURE(connectUnit());
     page->Timer1_Timer();
@@ -105,7 +106,8 @@ protected:
     serialAtEnd = shown(page, "DigitSerial");
     general->TimerComms_Timer();
     EXPECT_FALSE(app().CommStarted) << "the run releases the unit";
-    EXPECT_EQ(shown(page, "DigitSerial"), "");
+    page->Timer1_Timer();
+    EXPECT_EQ(shown(page, "DigitSerial"), serialAtEnd);
     EXPECT_EQ(shown(page, "DigitVin"), "");
   }
   // Queues the message boxes a run must show, in order, all titled "Corvane".

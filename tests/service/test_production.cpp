@@ -98,9 +98,10 @@ protected:
   // A run that passes, then "Iniciar Test" pressed at once, before the
   // general page's tick has carried out the close the run asked for: the run
   // has ended, so nothing starts and nothing reaches the unit, and what it
-  // left shown stays. The close then comes, and a new connection may be
-  // tested again.
-  void pressedAgainBeforeTheRelease() {
+  // left shown stays. The close then comes: the verdict, the GSM bar and the
+  // serial the run wrote still stay (the supply, a live value, goes), until
+  // a connection to another unit starts without them and may be tested.
+  void finishedRunKeepsItsResult() {
     ASSERT_NO_FATAL_FAILURE(connectUnit());
     page->Timer1_Timer();
     auto *start = child<QPushButton>(*page, "Command1");
@@ -125,8 +126,21 @@ protected:
     general->TimerComms_Timer();
     EXPECT_FALSE(app().CommStarted);
     EXPECT_EQ(frames(), sent);
+    page->Timer1_Timer();
     EXPECT_EQ(status(page), "Control de calidad superado con exito");
+    EXPECT_FALSE(serial.isEmpty());
+    EXPECT_EQ(shown(page, "DigitSerial"), serial);
+    EXPECT_EQ(displayValue(w<QProgressBar>("ProgressBar1")), gsm);
+    EXPECT_EQ(shown(page, "DigitVin"), "");
+
+    ASSERT_NO_FATAL_FAILURE(newUnit("1105300099"));
     ASSERT_NO_FATAL_FAILURE(connectUnit());
+    EXPECT_EQ(status(page), "");
+    EXPECT_EQ(displayValue(w<QProgressBar>("ProgressBar1")), "");
+    // Nothing of the last run; a tick during the connection may already
+    // show the serial this connection read.
+    const QString now = shown(page, "DigitSerial");
+    EXPECT_TRUE(now.isEmpty() || now == "1105300099") << now.toStdString();
     page->Timer1_Timer();
     EXPECT_TRUE(start->isEnabled()) << "a new connection is not held by the last run";
   }
@@ -163,10 +177,10 @@ TEST_F(TestOstrelRun, PassesAndGivesANewUnitItsSerial) {
   EXPECT_EQ(displayValue(w<QProgressBar>("ProgressBar1")), "") << "no level, not a level of 0";
 }
 
-TEST_F(TestOstrelRun, AFinishedRunKeepsItsVerdictUntilItsRelease) {
+TEST_F(TestOstrelRun, AFinishedRunKeepsItsResultUntilTheNextConnection) {
   sim->production.readings = ostrelReadings();
   expectMessages({"Conecte la bateria", "Desconecte la tension de red"});
-  pressedAgainBeforeTheRelease();
+  finishedRunKeepsItsResult();
 }
 
 TEST_F(TestOstrelRun, WrongInputsFailTheRunAndAUnitWithASerialKeepsIt) {
@@ -505,10 +519,10 @@ TEST_F(TestVelkRun, PassesWithEveryKeyAndWritesTheSerial) {
   EXPECT_EQ(counter(), "7");
 }
 
-TEST_F(TestVelkRun, AFinishedRunKeepsItsVerdictUntilItsRelease) {
+TEST_F(TestVelkRun, AFinishedRunKeepsItsResultUntilTheNextConnection) {
   check("Check1", true);
   expectMessages({"Compruebe que la tension del polimetro es menor de 50mV"});
-  pressedAgainBeforeTheRelease();
+  finishedRunKeepsItsResult();
 }
 
 TEST_F(TestVelkRun, AKeyNeverPressedFailsAfterTheWaitLimit) {
@@ -685,6 +699,9 @@ TEST_F(TestVelkRun, TheInformationReadOfTheRun) {
       {"no serial", {"VERSION,402", "VBAT,12.5", "RSSI,18"}, 0, {noSerial, noSerial, idle}, false},
       {"no battery", {"VERSION,402", "SERIAL,1105300001", "RSSI,18"}, 0, {noVBat, idle}, false},
       {"battery beyond a single", {"SERIAL,1105300001", "VBAT,1e39", "RSSI,18"}, 0, {noVBat, idle}, false},
+      // The last line of a key decides, even when an earlier one fitted.
+      {"battery twice, the last unfit", {"SERIAL,1105300001", "VBAT,12.5", "VBAT,1e39", "RSSI,18"}, 0, {noVBat, idle},
+       false},
       // A list whose lines came but whose end frame was lost counts as read,
       // whatever lines it held.
       {"cut short", {}, 4, {idle}, true},
@@ -807,6 +824,10 @@ TEST_F(TestVelkRun, ARunEndsWithItsConnection) {
     EXPECT_TRUE(ended);
     EXPECT_FALSE(ProductionTest::runInProgress());
     EXPECT_EQ(status(page), Interrupted);
+    if (c.end == Close || c.end == Lost) {
+      page->Timer1_Timer();
+      EXPECT_EQ(shown(page, "DigitSerial"), "") << "a run that did not let its connection go leaves no serial";
+    }
     if (c.end == ReopenSame)
       EXPECT_EQ(a->frames(), QStringList()) << a->frames().join(" | ").toStdString();
     else
@@ -1009,13 +1030,13 @@ TEST_F(TestRun, PassesEveryStage) {
   EXPECT_FLOAT_EQ(page->lastReading().A[0], 0.0f);
 }
 
-TEST_F(TestRun, AFinishedRunKeepsItsVerdictUntilItsRelease) {
+TEST_F(TestRun, AFinishedRunKeepsItsResultUntilTheNextConnection) {
   sim->production.readings.clear();
   for (int k = 1; k <= 8; ++k)
     sim->production.readings.push_back(stage(k));
   sim->production.readings.push_back(R());
   expectMessages({"Compruebe que la tension del polimetro es menor de 50mV"});
-  pressedAgainBeforeTheRelease();
+  finishedRunKeepsItsResult();
 }
 
 TEST_F(TestRun, BandEdgesAndTheirMessages) {

@@ -122,6 +122,27 @@ TEST_F(GeneralDeviceTest, ThePortListNamesTheDeviceOfTheChosenEntry) {
   }
 }
 
+// The map is read again when a connection opens: when it changed after the
+// scan (a unit plugged in again came up on another device), the list names
+// the device the connection opened, not the one the scan found.
+TEST_F(GeneralDeviceTest, ThePortListNamesTheDeviceTheConnectionOpens) {
+  click("SearchBut");
+  auto *list = w<QComboBox>("Puerto");
+  list->setCurrentIndex(list->findText("COM 123"));
+  ASSERT_EQ(list->accessibleDescription(), sim->slavePath());
+  auto second = std::make_unique<SimUnit>();
+  ASSERT_TRUE(second->ok());
+  second->state.features = quint32(FeatAll);
+  second->state.clock = QDateTime::currentDateTime();
+  ASSERT_TRUE(ports.map(Port, second->slavePath()));
+  sim = std::move(second);
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  ASSERT_EQ(comms().LocalCom().deviceName(), sim->slavePath());
+  EXPECT_EQ(list->accessibleDescription(), sim->slavePath());
+  EXPECT_EQ(list->toolTip(), sim->slavePath());
+  EXPECT_EQ(list->itemData(list->currentIndex(), Qt::ToolTipRole).toString(), sim->slavePath());
+}
+
 TEST_F(GeneralDeviceTest, ConnectReadChangeWriteDisconnect) {
   sim->state.dumpLines = {"DNAME,Pozo 7", "SMC,+34609090909", "RENVT,600", "RENVN,4", "REST,Normal"};
   EXPECT_EQ(w<QPushButton>("IniCom")->text(), "Iniciar comunicacion");

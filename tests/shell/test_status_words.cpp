@@ -197,6 +197,47 @@ TEST_F(StatusWordsTest, OpeningAFileClearsEveryPagesTransferStatus) {
   EXPECT_EQ(status(), "Configuracion escrita con exito");
 }
 
+// A save or an upload names a refused field with the captions in force, and
+// leaves every page's report as it was: the voice page still says what its
+// last read did. A whole text load (a new language) starts it over.
+TEST_F(StatusWordsTest, ASaveOrAnUploadLeavesEveryPagesReportAsItWas) {
+  sim->state.voiceList = {"600111", "600222"};
+  request("IniCom");
+  ASSERT_TRUE(app().CommStarted) << status().toStdString();
+  const struct {
+    qint16 language;
+    QString read, written, ready;
+  } languages[] = {
+      {1, "Lista leida con exito", "Configuracion escrita con exito", "Preparado"},
+      {2, "List read successfully", "Configuration written successfully", "Ready"},
+  };
+  for (const auto &l : languages) {
+    SCOPED_TRACE(l.language);
+    choose(l.language);
+    Aut_Voz &voice = voicePage();
+    auto *state = control<QLabel>(voice, QStringLiteral("StateLabel"));
+    auto *list = control<QListWidget>(voice, QStringLiteral("PhoneList"));
+    press(voice, "ReadBut");
+    ASSERT_EQ(state->text(), l.read);
+    list->setCurrentRow(1);
+
+    scripted().expectFile(file, true);
+    general->findChild<QAction *>(QStringLiteral("Guardar"))->trigger();
+    EXPECT_TRUE(scripted().allConsumed());
+    EXPECT_EQ(state->text(), l.read) << "after the save";
+
+    main->NodeClick(QStringLiteral("General")); // transfers run while the page is the active one
+    request("Escribir");
+    ASSERT_EQ(status(), l.written);
+    EXPECT_EQ(state->text(), l.read) << "after the upload";
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(list->count(), 2);
+
+    voice.LoadText();
+    EXPECT_EQ(state->text(), l.ready);
+  }
+}
+
 // An edit of the voice list (or of the macro that goes with it) takes away
 // "written" or "read": the list shown is no longer the one the unit holds.
 TEST_F(StatusWordsTest, AnEditOfTheVoiceListClearsItsStatus) {

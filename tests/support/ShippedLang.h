@@ -21,6 +21,11 @@ protected:
     previous = QDir::currentPath();
     // The joined file sits in the build folder, above the test programs.
     build = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(".."));
+    // The main window's start-up reads the icon beside the program (without
+    // it the language service stays off): the build's own, put there once.
+    const QString icon = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("corvane.ico"));
+    if (!QFile::exists(icon))
+      QFile::copy(build + QStringLiteral("/corvane.ico"), icon);
     QFile in(build + QStringLiteral("/Lang.txt"));
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "the build has no Lang.txt";
     shipped = in.readAll();
