@@ -148,7 +148,7 @@ QStringList Comms::ScanPorts() {
 void Comms::setReplyTimeOutOverride(qint32 ms) { replyTimeOutOverride_ = std::clamp(ms, 0, 65535); }
 
 QString Comms::portName() const {
-  const QString device = CommPort::devicePath(startPort_);
+  const QString &device = startDevice_;
   const QString com = QStringLiteral("COM") + StrNum(startPort_);
   return device.isEmpty() ? com : com + QStringLiteral(" (") + device + QLatin1Char(')');
 }
@@ -221,7 +221,9 @@ bool Comms::StartComs(qint16 port, const QString &addres) {
   port_->Handshaking = CommPort::HandshakeRtsCts;
   port_->RTSEnable = false;
   port_->DTREnable = true;
-  if (!port_->setPortOpen(true)) {
+  const bool opened = port_->setPortOpen(true);
+  startDevice_ = port_->triedDevice();
+  if (!opened) {
     failed(StartFault::PortNotOpen);
     // What failed, then what the serial layer knows of it (the device, what
     // to check), unless that only says the same again.

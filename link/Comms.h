@@ -53,8 +53,9 @@ public:
   QString startFaultText() const;
   // The same for a given reason and opening fault (what a start left).
   QString startFaultText(StartFault why, CommPort::OpenFault open) const;
-  // The port of the last start as the user knows it, with the device behind
-  // it: "COM 5 (/dev/ttyS4)".
+  // The port of the last start as the user knows it, with the device that
+  // start opened or tried: "COM 5 (/dev/ttyS4)". A map changed since, or a
+  // port scan, does not change what it names.
   QString portName() const;
   // "The connection with <port> was lost", in the language in force.
   QString linkLostText() const;
@@ -257,6 +258,7 @@ private:
   StartFault startFault_ = StartFault::None;
   AccessCode accessCode_ = AccessCode::NotAsked;
   int startPort_ = 0;
+  QString startDevice_; // the device the last start opened or tried ("": none)
   quint64 connectionNumber_ = 0;
   bool featuresLine_ = false; // the information list being read had a FEATURES line
   qint32 infoFields_ = 0; // InfoFields stored by the last information read's last attempt

@@ -69,6 +69,8 @@ public:
   OpenFault openFault() const { return openFault_; }
   // The device the port was opened on (or would be opened on).
   QString deviceName() const;
+  // The device the last opening used or tried ("" when its number named none).
+  QString triedDevice() const { return device_; }
 
   int InBufferCount() const;
   // Up to InputLen characters (all when InputLen is 0), Windows-1252 decoded.

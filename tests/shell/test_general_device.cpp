@@ -344,6 +344,11 @@ TEST_F(GeneralDeviceTest, ALostLinkShowsAtOnceAndTheUnitCanBeConnectedAgain) {
   sim->state.features = quint32(FeatAll);
   sim->state.serial = "OS999";
   ASSERT_TRUE(ports.map(Port, sim->slavePath()));
+  // The lost connection is still named by the device it used, when the line
+  // is worded again and after a scan that found the unit on its new device.
+  page->LoadText();
+  click("SearchBut");
+  EXPECT_EQ(status(), "Se perdio la comunicacion con COM 123 (" + device + ")");
   connectUnit();
   EXPECT_EQ(status(), "Comunicacion iniciada");
   EXPECT_EQ(w<QLabel>("SerialText")->text(), "OS999");
