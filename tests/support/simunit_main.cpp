@@ -29,6 +29,8 @@ int main(int argc, char **argv) {
                               "USB adapter hands them on (default 0: each byte as it comes).", "n", "0"});
   p.addOption({"dump", "Configuration dump: a text file with one line per configuration line "
                        "(e.g. \"DNAME,Pump 3\"), Windows-1252.", "file"});
+  p.addOption({"info", "One line of the information list (e.g. \"VBAT,12.5\"); given once or more, these lines "
+                       "replace the unit's own list.", "line"});
   p.addOption({"ack", "Answer accepted configuration lines with #BA1."});
   p.addOption({"verbose", "Print every frame received."});
   p.addOption({"control", "Answer lines on standard input: \"stats\" prints one line \"stats bytes_sent=n "
@@ -68,6 +70,7 @@ int main(int argc, char **argv) {
         sim.state.dumpLines << CommPort::decode1252(line);
     }
   }
+  sim.state.infoLines = p.values("info");
   sim.state.clock = QDateTime::currentDateTime();
 
   // The unit's clock runs: it keeps the offset from the PC clock that the
