@@ -41,14 +41,18 @@ QString General::selectedPortEntry() const {
   return Puerto->currentText();
 }
 
-int General::selectedPortNumber() const {
-  const QString e = selectedPortEntry();
-  if (e.size() <= 3)
+namespace {
+// The number an entry of the port list names ("COM 5": 5), 0 when none.
+int portNumberOf(const QString &entry) {
+  if (entry.size() <= 3)
     return 0;
   bool ok = false;
-  const int n = e.mid(3).trimmed().toInt(&ok);
+  const int n = entry.mid(3).trimmed().toInt(&ok);
   return ok && n > 0 && n <= 32767 ? n : 0;
 }
+} // namespace
+
+int General::selectedPortNumber() const { return portNumberOf(selectedPortEntry()); }
 
 // The status of a failed transfer: "Error!", what failed, and the port lost
 // when the link went with the transfer. The bar goes back to its start, so a
@@ -146,31 +150,31 @@ void General::SearchBut_Click() {
     return;
   SearchBut->setEnabled(false);
   Puerto->clear();
-  const CommPort::PortMapScan scan;
-  for (const QString &entry : comms().ScanPorts()) {
+  for (const QString &entry : comms().ScanPorts())
     Puerto->addItem(entry);
-    // The entry names a number; the tip tells which device stands behind it.
-    const int n = entry.mid(3).trimmed().toInt();
-    Puerto->setItemData(Puerto->count() - 1, CommPort::devicePath(n), Qt::ToolTipRole);
-  }
   if (Puerto->count() > 0)
     Puerto->setCurrentIndex(0);
-  // The first entry became current as it was added, before its device was
-  // known to it.
+  // The first entry became current as it was added, before the others were
+  // in the list.
   showPortDevice();
   SearchBut->setEnabled(true);
 }
 
 void General::showPortDevice() {
-  // The device behind the chosen entry, for the eye and for assistive tools:
-  // the one the open connection uses, else the one a connection would open,
-  // from the same lookup (the map may have changed since the scan).
-  QString device;
-  if (const int n = selectedPortNumber(); n > 0) {
-    const CommPort &port = comms().LocalCom();
-    device = port.PortOpen() && port.commPort() == n ? port.deviceName() : CommPort::devicePath(n);
-    Puerto->setItemData(Puerto->currentIndex(), device, Qt::ToolTipRole);
+  // Each entry's tip names the device behind it: the one the open connection
+  // uses, else the one a connection would open, from the same lookup (the map
+  // may have changed since the scan; it is read once for the whole list).
+  // The chosen entry's device is the list's own tip and description, for the
+  // eye and for assistive tools.
+  const CommPort::PortMapScan scan;
+  const CommPort &port = comms().LocalCom();
+  for (int i = 0; i < Puerto->count(); ++i) {
+    const int n = portNumberOf(Puerto->itemText(i));
+    const QString device =
+        n <= 0 ? QString() : port.PortOpen() && port.commPort() == n ? port.deviceName() : CommPort::devicePath(n);
+    Puerto->setItemData(i, device, Qt::ToolTipRole);
   }
+  const QString device = Puerto->currentIndex() >= 0 ? Puerto->currentData(Qt::ToolTipRole).toString() : QString();
   Puerto->setToolTip(device);
   Puerto->setAccessibleDescription(device);
 }

@@ -143,6 +143,23 @@ TEST_F(GeneralDeviceTest, ThePortListNamesTheDeviceTheConnectionOpens) {
   EXPECT_EQ(list->itemData(list->currentIndex(), Qt::ToolTipRole).toString(), sim->slavePath());
 }
 
+// Each entry's own tip in the open list follows the map too, not only the
+// chosen one's.
+TEST_F(GeneralDeviceTest, EveryEntryOfThePortListNamesItsDeviceAsTheMapNowSays) {
+  SimUnit other, moved;
+  ASSERT_TRUE(other.ok() && moved.ok());
+  ASSERT_TRUE(ports.map(5, other.slavePath()));
+  click("SearchBut");
+  auto *list = w<QComboBox>("Puerto");
+  ASSERT_EQ(list->count(), 2);
+  list->setCurrentIndex(list->findText("COM 123"));
+  ASSERT_TRUE(ports.map(5, moved.slavePath()));
+  ASSERT_NO_FATAL_FAILURE(connectUnit());
+  EXPECT_EQ(list->itemData(list->findText("COM 5"), Qt::ToolTipRole).toString(), moved.slavePath());
+  EXPECT_EQ(list->itemData(list->findText("COM 123"), Qt::ToolTipRole).toString(), sim->slavePath());
+  EXPECT_EQ(list->accessibleDescription(), sim->slavePath());
+}
+
 TEST_F(GeneralDeviceTest, ConnectReadChangeWriteDisconnect) {
   sim->state.dumpLines = {"DNAME,Pozo 7", "SMC,+34609090909", "RENVT,600", "RENVN,4", "REST,Normal"};
   EXPECT_EQ(w<QPushButton>("IniCom")->text(), "Iniciar comunicacion");
