@@ -148,9 +148,8 @@ QStringList Comms::ScanPorts() {
 void Comms::setReplyTimeOutOverride(qint32 ms) { replyTimeOutOverride_ = std::clamp(ms, 0, 65535); }
 
 QString Comms::portName() const {
-  const QString &device = startDevice_;
   const QString com = QStringLiteral("COM") + StrNum(startPort_);
-  return device.isEmpty() ? com : com + QStringLiteral(" (") + device + QLatin1Char(')');
+  return startDevice_.isEmpty() ? com : com + QStringLiteral(" (") + startDevice_ + QLatin1Char(')');
 }
 
 QString Comms::startFaultText() const { return startFaultText(startFault_, port_->openFault()); }

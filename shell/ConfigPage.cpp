@@ -20,8 +20,7 @@ void ConfigPage::ensureUi() {
     return;
   built_ = true;
   buildUi();
-  doLoadText();
-  doLoadTextStates();
+  LoadText();
   doLoadData();
   loaded_ = true;
 }
